@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// Texts of the word file are Windows-1252 bytes; the windows show Unicode.
+// All conversion and the ANSI lower-casing live here.
+namespace ansi {
+
+// True when every character of the text has a Windows-1252 byte.
+bool canEncode(const QString &text);
+bool canEncode(QChar c);
+
+// Windows-1252 bytes of the text. Characters without a byte become '?';
+// callers refuse such text where it is typed, so this never happens for
+// text that passed canEncode().
+QByteArray fromUnicode(const QString &text);
+QString toUnicode(const QByteArray &bytes);
+
+// The ANSI lower-casing of Windows-1252: A-Z, the accented capitals
+// (0xC0-0xDE without 0xD7), and Š Œ Ž Ÿ.
+char toLower(char c);
+void toLowerInPlace(QByteArray &text);
+QByteArray toLower(QByteArray text);
+
+} // namespace ansi

@@ -1,0 +1,29 @@
+#include "datetime.h"
+
+#include <cmath>
+
+namespace datetime {
+namespace {
+const QDate kEpoch(1899, 12, 30);
+constexpr double kMsPerDay = 86400000.0;
+} // namespace
+
+double fromDateTime(const QDateTime &local)
+{
+    const QDateTime t = local.toLocalTime();
+    return double(kEpoch.daysTo(t.date())) + t.time().msecsSinceStartOfDay() / kMsPerDay;
+}
+
+QDateTime toDateTime(double days)
+{
+    const double whole = std::floor(days);
+    const auto ms = qint64(std::llround((days - whole) * kMsPerDay));
+    return QDateTime(kEpoch.addDays(qint64(whole)), QTime(0, 0)).addMSecs(ms);
+}
+
+double now()
+{
+    return fromDateTime(QDateTime::currentDateTime());
+}
+
+} // namespace datetime

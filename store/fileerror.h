@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+#include <stdexcept>
+
+// The one error type of the file layer. It carries the platform's short
+// description of what went wrong; the window layer shows it in the error box.
+class FileError : public std::runtime_error
+{
+public:
+    explicit FileError(const QString &description)
+        : std::runtime_error(description.toStdString()), m_description(description) {}
+
+    // An error from a failed system call, described by the system's own text.
+    static FileError fromErrno(int errorNumber);
+
+    const QString &description() const { return m_description; }
+
+private:
+    QString m_description;
+};

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "twort.h"
+#include "wordfile.h"
+
+#include <QString>
+#include <QVector>
+
+#include <functional>
+
+// The open word file with the working set and its snapshot. The trainer has
+// one; tests make their own.
+class WordStore
+{
+public:
+    static constexpr int kCapacity = 101;
+
+    explicit WordStore(const QString &path = QString::fromLatin1(WordFile::kFileName));
+
+    WordFile Wortdatei;
+
+    TWort Woerter[kCapacity];
+    qint32 Anzahl = 0;
+    TWort AlteWoerter[kCapacity];
+    qint32 AlteAnzahl = 0;
+    qint32 AktuelleLektion = 0;
+
+    // Shows one of the store's own messages to the user (a plain message box
+    // with OK in the trainer). Unset: the message is dropped.
+    std::function<void(const QString &)> notify;
+
+    // Opening at program start: the existing file, else a new empty one.
+    // False when neither works. An incomplete record at the end is moved into
+    // "vokabix2.dat.rest" beside the file and reported through `notify`.
+    bool openAtStart();
+
+    // Loads the words of one page (at most 101) and copies them into the
+    // snapshot. Throws FileError; a failed load leaves both lists empty.
+    void LadeLektion(qint32 page);
+
+    // Copies the working set into the snapshot, after a caller filled it.
+    void takeSnapshot();
+
+    // Carries the differences between working set and snapshot into the word
+    // file, replacing it as a whole; both lists are empty afterwards and the
+    // file is open at record 0. Throws FileError; the file is unchanged then.
+    void SpeichereWoerter();
+
+    QString lockPath() const;
+    QString restPath() const;
+};
+
+// Appends records to a word file under the lock that the trainer's
+// write-back takes too, replacing the file as a whole. Repairs an incomplete
+// tail first (see WordStore::openAtStart). Throws FileError; the word
+// file is unchanged then. Used by the page importer.
+void appendRecords(const QString &wordFilePath, const QVector<TWort> &records);
