@@ -6,6 +6,7 @@
 #include <QRandomGenerator>
 
 class Form;
+class QWidget;
 
 // The trainer's process-wide objects in one place. The program makes one in
 // main(); tests make their own and hand it to the windows they create.
@@ -25,7 +26,7 @@ struct AppState
         Form *form2 = nullptr;  // word editor
         Form *form3 = nullptr;  // practice options
         Form *form4 = nullptr;  // question window
-        Form *hintergrund = nullptr;
+        QWidget *hintergrund = nullptr;
         Form *form5 = nullptr;  // review
         Form *form6 = nullptr;  // statistics
         Form *form7 = nullptr;  // correction window

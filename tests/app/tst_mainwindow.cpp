@@ -1,0 +1,204 @@
+#include "appstate.h"
+#include "mainwindow.h"
+#include "messages.h"
+#include "testfolder.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+const QByteArray kDefaultSettings("\x00\x00\x00\x00\x01\x00\x00\x00\x01\x00\x00\x00\x01\x01\x00\x00", 16);
+
+// Stands in for a window that the main window opens modally: it counts its
+// showings and closes itself at once.
+class Probe : public Form
+{
+public:
+    int shown = 0;
+    std::function<void()> whileShown;
+
+protected:
+    void FormShow() override
+    {
+        ++shown;
+        if (whileShown)
+            whileShown();
+        QTimer::singleShot(0, this, [this] { close(); });
+    }
+};
+
+void typeCharacter(QWidget *target, int qtKey, const QString &text, Qt::KeyboardModifiers mods = Qt::NoModifier)
+{
+    QKeyEvent press(QEvent::KeyPress, qtKey, mods, text);
+    QApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, qtKey, mods, text);
+    QApplication::sendEvent(target, &release);
+}
+
+} // namespace
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+
+private:
+    QVector<forms::ShownBox> m_boxes;
+
+private slots:
+    void init()
+    {
+        m_boxes.clear();
+        forms::setBoxHook([this](const forms::ShownBox &box) { m_boxes.append(box); });
+        forms::setBeepHook([](int) {});
+    }
+
+    void firstStartInEmptyFolder()
+    {
+        TestFolder folder;
+        AppState state;
+        TForm1 form(state);
+        QVERIFY(!form.DateiFehler);
+        QVERIFY(QFile::exists(folder.file("vokabix2.dat")));
+        QCOMPARE(folder.read("vokabix2.dat").size(), 0);
+        QVERIFY(QFile::exists(folder.file("Vokabix2.ini")));
+
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        QCOMPARE(form.windowTitle(), QStringLiteral("Vokabix 2"));
+        QCOMPARE(QApplication::focusWidget(), form.Button3);
+        // The first activation writes the defaults.
+        QCOMPARE(folder.read("Vokabix2.ini"), kDefaultSettings);
+        QVERIFY(m_boxes.isEmpty());
+    }
+
+    void keyTable_data()
+    {
+        QTest::addColumn<int>("qtKey");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("opens");
+
+        QTest::newRow("b") << int(Qt::Key_B) << "b" << "editor";
+        QTest::newRow("B") << int(Qt::Key_B) << "B" << "editor";
+        QTest::newRow("e") << int(Qt::Key_E) << "e" << "editor";
+        QTest::newRow("E does nothing") << int(Qt::Key_E) << "E" << "";
+        QTest::newRow("u") << int(Qt::Key_U) << "u" << "options";
+        QTest::newRow("U does nothing") << int(Qt::Key_U) << "U" << "";
+        QTest::newRow("ü") << int(Qt::Key_Udiaeresis) << QStringLiteral("ü") << "options";
+        QTest::newRow("Ü") << int(Qt::Key_Udiaeresis) << QStringLiteral("Ü") << "options";
+        QTest::newRow("r") << int(Qt::Key_R) << "r" << "review";
+        QTest::newRow("R") << int(Qt::Key_R) << "R" << "review";
+        QTest::newRow("x does nothing") << int(Qt::Key_X) << "x" << "";
+        QTest::newRow("Enter clicks the focused button") << int(Qt::Key_Return) << "\r" << "options";
+    }
+    void keyTable()
+    {
+        QFETCH(int, qtKey);
+        QFETCH(QString, text);
+        QFETCH(QString, opens);
+
+        TestFolder folder;
+        AppState state;
+        TForm1 form(state);
+        Probe editor, options, review;
+        state.windows.form1 = &form;
+        state.windows.form2 = &editor;
+        state.windows.form3 = &options;
+        state.windows.form5 = &review;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+
+        typeCharacter(QApplication::focusWidget(), qtKey, text);
+        QTRY_VERIFY(!editor.isVisible() && !options.isVisible() && !review.isVisible());
+        QCOMPARE(editor.shown, opens == "editor" ? 1 : 0);
+        QCOMPARE(options.shown, opens == "options" ? 1 : 0);
+        QCOMPARE(review.shown, opens == "review" ? 1 : 0);
+        QVERIFY(form.isVisible());
+    }
+
+    void quitClosesFileThenWritesSettings_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("Esc") << "esc";
+        QTest::newRow("Beenden") << "button";
+        QTest::newRow("close box") << "close";
+    }
+    void quitClosesFileThenWritesSettings()
+    {
+        QFETCH(QString, how);
+        TestFolder folder;
+        AppState state;
+        TForm1 form(state);
+        QSignalSpy closed(&form, &TForm1::closed);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        state.settings.Einstellungen.Seite = 42;
+
+        if (how == "esc")
+            typeCharacter(QApplication::focusWidget(), Qt::Key_Escape, QStringLiteral("\x1b"));
+        else if (how == "button")
+            QTest::mouseClick(form.Button4, Qt::LeftButton);
+        else
+            form.close();
+
+        QCOMPARE(closed.count(), 1);
+        QVERIFY(!form.isVisible());
+        QVERIFY(!state.store.Wortdatei.isOpen());
+        QCOMPARE(folder.read("Vokabix2.ini").left(4), QByteArray("\x2a\x00\x00\x00", 4));
+        QCOMPARE(folder.read("Vokabix2.ini").size(), 16);
+    }
+
+    void returningFromModalWindowWritesSettingsAgain()
+    {
+        TestFolder folder;
+        AppState state;
+        TForm1 form(state);
+        Probe editor;
+        editor.whileShown = [&] { state.settings.Einstellungen.Seite = 12; };
+        state.windows.form2 = &editor;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        QCOMPARE(folder.read("Vokabix2.ini").left(1), QByteArray(1, '\0'));
+
+        form.clickButton(form.Button1);
+        QCOMPARE(editor.shown, 1);
+        QCOMPARE(folder.read("Vokabix2.ini").left(1), QByteArray(1, '\x0c'));
+    }
+
+    void unopenableWordFileEndsWithMessage()
+    {
+        TestFolder folder;
+        // A folder of that name can be neither opened nor created as a file.
+        QVERIFY(QDir(folder.path()).mkdir("vokabix2.dat"));
+        AppState state;
+        TForm1 form(state);
+        QVERIFY(form.DateiFehler);
+        QCOMPARE(m_boxes.size(), 1);
+        QCOMPARE(m_boxes[0].kind, forms::BoxKind::Message);
+        QCOMPARE(m_boxes[0].text, QStringLiteral("Die Wörterdatei kann nicht geöffnet werden."));
+        QVERIFY(!QFile::exists(folder.file("Vokabix2.ini")));
+    }
+
+    void unwritableSettingsStillLetTheProgramEnd()
+    {
+        TestFolder folder;
+        QVERIFY(QDir(folder.path()).mkdir("Vokabix2.ini"));
+        AppState state;
+        TForm1 form(state);
+        QSignalSpy closed(&form, &TForm1::closed);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        QCOMPARE(m_boxes.size(), 1);               // the activation's failed write
+        QCOMPARE(m_boxes[0].kind, forms::BoxKind::Error);
+        form.close();
+        QCOMPARE(closed.count(), 1);
+        QCOMPARE(m_boxes.size(), 2);
+    }
+};
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"
