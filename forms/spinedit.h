@@ -30,6 +30,9 @@ public:
 signals:
     void changed();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     bool hasLimits() const { return m_min != 0 || m_max != 0; }
     void clampToRange();
