@@ -50,6 +50,15 @@ void resetForImport(TWort &word)
     word.Durchgaenge = 0;
 }
 
+namespace {
+// Equal as numbers; a damaged stamp that is not a number equals its own bytes,
+// so such a word is not taken for a changed one and appended again and again.
+bool sameStamp(double a, double b)
+{
+    return a == b || std::memcmp(&a, &b, sizeof a) == 0;
+}
+} // namespace
+
 bool GleicheWoerter(const TWort &a, const TWort &b)
 {
     return a.Latein.sameText(b.Latein) && a.Deutsch.sameText(b.Deutsch)
@@ -57,9 +66,9 @@ bool GleicheWoerter(const TWort &a, const TWort &b)
         && a.Lektion == b.Lektion && a.Art == b.Art && a.Status == b.Status
         && a.Ergebnis == b.Ergebnis && a.Richtig1 == b.Richtig1 && a.Richtig2 == b.Richtig2
         && a.Richtig3 == b.Richtig3 && a.Falsch == b.Falsch
-        && a.Eingegeben == b.Eingegeben && a.Geuebt == b.Geuebt && a.Gefragt == b.Gefragt
-        && a.RichtigAm == b.RichtigAm && a.TagMarke == b.TagMarke
-        && a.WocheMarke == b.WocheMarke && a.MonatMarke == b.MonatMarke
-        && a.FehlerAm == b.FehlerAm
+        && sameStamp(a.Eingegeben, b.Eingegeben) && sameStamp(a.Geuebt, b.Geuebt)
+        && sameStamp(a.Gefragt, b.Gefragt) && sameStamp(a.RichtigAm, b.RichtigAm)
+        && sameStamp(a.TagMarke, b.TagMarke) && sameStamp(a.WocheMarke, b.WocheMarke)
+        && sameStamp(a.MonatMarke, b.MonatMarke) && sameStamp(a.FehlerAm, b.FehlerAm)
         && a.Durchgaenge == b.Durchgaenge;
 }

@@ -94,6 +94,11 @@ void WordFile::fillBuffer()
 
 void WordFile::read(TWort &word)
 {
+    std::memcpy(&word, &readInPlace(), sizeof word);
+}
+
+const TWort &WordFile::readInPlace()
+{
     requireOpen();
     const qint64 inBuffer = m_pos - m_bufferStart;
     if (inBuffer < 0 || inBuffer + kRecordSize > m_bufferLength)
@@ -101,8 +106,9 @@ void WordFile::read(TWort &word)
     const qint64 offset = m_pos - m_bufferStart;
     if (offset + kRecordSize > m_bufferLength)
         throw FileError(QStringLiteral("Lesefehler: Die Wörterdatei endet mitten in einem Eintrag."));
-    std::memcpy(&word, m_buffer.constData() + offset, sizeof word);
     m_pos += kRecordSize;
+    // Records start at multiples of 332 in a heap block, so they are aligned for TWort.
+    return *reinterpret_cast<const TWort *>(m_buffer.constData() + offset);
 }
 
 void WordFile::write(const TWort &word)

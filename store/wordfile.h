@@ -28,6 +28,9 @@ public:
 
     void seek(qint64 record);
     void read(TWort &word);
+    // As read, without the copy: the record in the read-ahead buffer, valid
+    // until the next operation on the file. For scans that keep few records.
+    const TWort &readInPlace();
     void write(const TWort &word);
     bool atEnd();
     qint64 recordNumber() const;

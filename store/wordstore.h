@@ -29,6 +29,10 @@ public:
     // with OK in the trainer). Unset: the message is dropped.
     std::function<void(const QString &)> notify;
 
+    // How long a change waits for the lock of another program (the importer)
+    // before it gives up with a file error.
+    int lockTimeoutMs = 10000;
+
     // Opening at program start: the existing file, else a new empty one.
     // False when neither works. An incomplete record at the end is moved into
     // "vokabix2.dat.rest" beside the file and reported through `notify`.
@@ -48,10 +52,22 @@ public:
 
     QString lockPath() const;
     QString restPath() const;
+
+    // Call before every whole-file read of Wortdatei (review, statistics):
+    // a handle whose file was replaced by a write-back or an import, or that
+    // was left closed by a failed reopening, is opened again on the path.
+    // Throws FileError.
+    void useCurrentFile();
+
+private:
+    // Moves an incomplete last record into the rest file; its size in bytes.
+    qint64 repairTailAtStart();
 };
 
 // Appends records to a word file under the lock that the trainer's
 // write-back takes too, replacing the file as a whole. Repairs an incomplete
 // tail first (see WordStore::openAtStart). Throws FileError; the word
 // file is unchanged then. Used by the page importer.
-void appendRecords(const QString &wordFilePath, const QVector<TWort> &records);
+// `notify` receives the message about a repaired tail, as in openAtStart.
+void appendRecords(const QString &wordFilePath, const QVector<TWort> &records,
+                   const std::function<void(const QString &)> &notify = {});

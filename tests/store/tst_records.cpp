@@ -10,6 +10,7 @@
 #include <QTest>
 
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -145,6 +146,12 @@ private slots:
         TWort d = a;
         d.FehlerAm += 1e-9;
         QVERIFY(!GleicheWoerter(a, d));
+        // A damaged stamp that is no number still equals itself, so the
+        // write-back does not append the word once more at every save.
+        TWort e = a;
+        e.Geuebt = std::numeric_limits<double>::quiet_NaN();
+        QVERIFY(GleicheWoerter(e, e));
+        QVERIFY(!GleicheWoerter(a, e));
     }
 
     void wordFileReadsWritesAndEnds()

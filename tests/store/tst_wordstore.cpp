@@ -1,0 +1,666 @@
+#include "fileerror.h"
+#include "records.h"
+#include "testfolder.h"
+#include "twort.h"
+#include "wordstore.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTest>
+#include <QThread>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+Q_DECLARE_METATYPE(QVector<TWort>)
+
+namespace {
+
+const QString kWordFile = QStringLiteral("vokabix2.dat");
+const QString kRestFile = QStringLiteral("vokabix2.dat.rest");
+
+TWort word(qint32 page, const char *latin, const char *german)
+{
+    return testWord(page, latin, german);
+}
+
+TWort nonWord(qint32 page, const char *latin)
+{
+    TWort w = testWord(page, latin);
+    w.Art = 'X';
+    return w;
+}
+
+TWort withGerman(TWort w, const char *german)
+{
+    w.Deutsch.setText(german);
+    return w;
+}
+
+TWort withLatin(TWort w, const char *latin)
+{
+    w.Latein.setText(latin);
+    return w;
+}
+
+TWort practised(TWort w)
+{
+    w.Status = 1;
+    w.Richtig2 = 1;
+    w.Gefragt = w.RichtigAm = 45123.25;
+    w.Durchgaenge = 1;
+    return w;
+}
+
+QVector<TWort> workingSet(const WordStore &store)
+{
+    return QVector<TWort>(store.Woerter, store.Woerter + store.Anzahl);
+}
+
+QVector<TWort> snapshot(const WordStore &store)
+{
+    return QVector<TWort>(store.AlteWoerter, store.AlteWoerter + store.AlteAnzahl);
+}
+
+void setWorkingSet(WordStore &store, const QVector<TWort> &words)
+{
+    QVERIFY(words.size() <= WordStore::kCapacity);
+    std::copy(words.begin(), words.end(), store.Woerter);
+    store.Anzahl = qint32(words.size());
+}
+
+QVector<TWort> wordsOfPage(const QVector<TWort> &file, qint32 page)
+{
+    QVector<TWort> words;
+    for (const TWort &w : file) {
+        if (w.isWord() && w.Lektion == page)
+            words.append(w);
+    }
+    return words;
+}
+
+struct FileStamp
+{
+    ino_t inode;
+    timespec modified;
+};
+
+FileStamp stampOf(const QString &path)
+{
+    struct stat info = {};
+    ::stat(QFile::encodeName(path).constData(), &info);
+    return {info.st_ino, info.st_mtim};
+}
+
+bool sameStamp(const FileStamp &a, const FileStamp &b)
+{
+    return a.inode == b.inode && a.modified.tv_sec == b.modified.tv_sec
+        && a.modified.tv_nsec == b.modified.tv_nsec;
+}
+
+// The page fixture of the crash test: three thousand records of forty pages
+// and some non-word records; "ultima" of page 7 is the last record.
+QVector<TWort> crashFixture()
+{
+    QVector<TWort> file;
+    for (int i = 0; i < 3000; ++i) {
+        const QByteArray latin = "verbum" + QByteArray::number(i);
+        if (i % 97 == 5)
+            file.append(nonWord(7, latin.constData()));
+        else
+            file.append(word(1 + i % 40, latin.constData(), "Wort"));
+    }
+    file[0] = word(7, "primus", "erste");
+    file.append(word(7, "ultima", "letzte"));
+    return file;
+}
+
+} // namespace
+
+class TestWordStore : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void writeBack_data();
+    void writeBack();
+    void unchangedFileIsNotWritten();
+    void deletingSecondOfFiveWords();
+    void consistencyMessageKeepsRecord();
+    void pageBeyondCapacity();
+    void damagedTailMovedToRest_data();
+    void damagedTailMovedToRest();
+    void openAtStart_data();
+    void openAtStart();
+    void failedLoadLeavesListsEmpty();
+    void failedWriteBackKeepsFileAndLists();
+    void writeBackTakesLock_data();
+    void writeBackTakesLock();
+    void appendRecordsRepairsAndAppends();
+    void appendBetweenLoadAndWriteBack();
+    void appendToMissingFileRefused();
+    void unwritableFolderWritesInPlace();
+    void killedWriteBackLeavesOldOrNewFile();
+};
+
+void TestWordStore::writeBack_data()
+{
+    QTest::addColumn<QVector<TWort>>("file");
+    QTest::addColumn<QVector<TWort>>("edited");
+    QTest::addColumn<QVector<TWort>>("imported");
+    QTest::addColumn<QVector<TWort>>("expected");
+
+    // Page 5 spread among page 6 and a non-word record that looks like a page-5 word.
+    const TWort a = word(5, "amare", "lieben");
+    const TWort b = word(5, "bellum", "Krieg");
+    const TWort c = word(5, "cura", "Sorge");
+    const TWort o1 = word(6, "domus", "Haus");
+    const TWort o2 = word(6, "equus", "Pferd");
+    const TWort x = nonWord(5, "bellum");
+    const QVector<TWort> file{a, o1, b, x, c, o2};
+    const TWort n1 = word(5, "fama", "Ruf");
+    const TWort n2 = word(5, "gens", "Volk");
+    const TWort bGerman = withGerman(b, "Streit");
+    const TWort bLatin = withLatin(b, "bella");
+
+    QTest::newRow("unchanged") << file << QVector<TWort>{a, b, c} << QVector<TWort>{} << file;
+    QTest::newRow("changed_in_place")
+        << file << QVector<TWort>{a, bGerman, c} << QVector<TWort>{}
+        << QVector<TWort>{a, o1, bGerman, x, c, o2};
+    QTest::newRow("practised_in_place")
+        << file << QVector<TWort>{practised(a), b, practised(c)} << QVector<TWort>{}
+        << QVector<TWort>{practised(a), o1, b, x, practised(c), o2};
+    QTest::newRow("removed") << file << QVector<TWort>{a, c} << QVector<TWort>{}
+                             << QVector<TWort>{a, o1, x, c, o2};
+    QTest::newRow("latin_changed_moves_to_end")
+        << file << QVector<TWort>{a, bLatin, c} << QVector<TWort>{}
+        << QVector<TWort>{a, o1, x, c, o2, bLatin};
+    QTest::newRow("latin_emptied_removes")
+        << file << QVector<TWort>{a, withLatin(b, ""), c} << QVector<TWort>{}
+        << QVector<TWort>{a, o1, x, c, o2};
+    QTest::newRow("new_words_appended_in_order")
+        << file << QVector<TWort>{a, n2, b, c, n1} << QVector<TWort>{}
+        << QVector<TWort>{a, o1, b, x, c, o2, n2, n1};
+    QTest::newRow("new_word_without_latin_not_written")
+        << file << QVector<TWort>{a, b, c, word(5, "", "nichts")} << QVector<TWort>{} << file;
+    QTest::newRow("equal_latin_first_in_working_order_replaces")
+        << file << QVector<TWort>{a, withGerman(b, "neu"), bGerman, c} << QVector<TWort>{}
+        << QVector<TWort>{a, o1, withGerman(b, "neu"), x, c, o2, bGerman};
+    QTest::newRow("everything_at_once")
+        << file << QVector<TWort>{n1, practised(c), bLatin} << QVector<TWort>{}
+        << QVector<TWort>{o1, x, practised(c), o2, n1, bLatin};
+    QTest::newRow("importer_records_after_load_stay")
+        << file << QVector<TWort>{a, c, n1} << QVector<TWort>{b, word(9, "hora", "Stunde")}
+        << QVector<TWort>{a, o1, x, c, o2, b, word(9, "hora", "Stunde"), n1};
+
+    const TWort empty = word(5, "", "leer");
+    QTest::newRow("loaded_word_without_latin_change_lost")
+        << QVector<TWort>{empty, a} << QVector<TWort>{withGerman(empty, "anders"), a}
+        << QVector<TWort>{} << QVector<TWort>{empty, a};
+    QTest::newRow("duplicate_word_one_removed")
+        << QVector<TWort>{a, o1, a, b} << QVector<TWort>{a, b} << QVector<TWort>{}
+        << QVector<TWort>{o1, a, b};
+    QTest::newRow("empty_file_new_word") << QVector<TWort>{} << QVector<TWort>{n1}
+                                         << QVector<TWort>{} << QVector<TWort>{n1};
+}
+
+void TestWordStore::writeBack()
+{
+    QFETCH(QVector<TWort>, file);
+    QFETCH(QVector<TWort>, edited);
+    QFETCH(QVector<TWort>, imported);
+    QFETCH(QVector<TWort>, expected);
+
+    TestFolder folder;
+    folder.write(kWordFile, fileBytes(file));
+    WordStore store;
+    QStringList messages;
+    store.notify = [&](const QString &m) { messages << m; };
+    QVERIFY(store.openAtStart());
+
+    store.LadeLektion(5);
+    QCOMPARE(fileBytes(workingSet(store)), fileBytes(wordsOfPage(file, 5)));
+    QCOMPARE(fileBytes(snapshot(store)), fileBytes(wordsOfPage(file, 5)));
+
+    if (!imported.isEmpty())
+        appendRecords(kWordFile, imported);
+    setWorkingSet(store, edited);
+    store.SpeichereWoerter();
+
+    QCOMPARE(folder.read(kWordFile), fileBytes(expected));
+    QCOMPARE(store.Anzahl, 0);
+    QCOMPARE(store.AlteAnzahl, 0);
+    QVERIFY(store.Wortdatei.isOpen());
+    QVERIFY(!store.Wortdatei.wasReplaced());
+    QCOMPARE(store.Wortdatei.recordNumber(), 0);
+    QVERIFY(messages.isEmpty());
+    // No temporary file or lock is left behind.
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList{kWordFile});
+
+    // The reopened handle reads the new file.
+    store.LadeLektion(5);
+    QCOMPARE(fileBytes(workingSet(store)), fileBytes(wordsOfPage(expected, 5)));
+}
+
+void TestWordStore::unchangedFileIsNotWritten()
+{
+    TestFolder folder;
+    const QVector<TWort> file{word(2, "rosa", "Rose"), word(3, "via", "Weg"), word(2, "vita", "Leben")};
+    folder.write(kWordFile, fileBytes(file));
+    // An old time stamp, so that any rewrite would show.
+    QFile stamped(folder.file(kWordFile));
+    QVERIFY(stamped.open(QIODevice::ReadWrite));
+    QVERIFY(stamped.setFileTime(QDateTime::currentDateTime().addDays(-3),
+                                QFileDevice::FileModificationTime));
+    stamped.close();
+    const FileStamp before = stampOf(folder.file(kWordFile));
+
+    WordStore store;
+    QVERIFY(store.openAtStart());
+    store.LadeLektion(2);
+    QCOMPARE(store.Anzahl, 2);
+    store.SpeichereWoerter();
+    QVERIFY(sameStamp(stampOf(folder.file(kWordFile)), before));
+
+    // The second write-back on the emptied lists.
+    store.SpeichereWoerter();
+    QVERIFY(sameStamp(stampOf(folder.file(kWordFile)), before));
+
+    QCOMPARE(folder.read(kWordFile), fileBytes(file));
+    QCOMPARE(store.Wortdatei.recordNumber(), 0);
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList{kWordFile});
+}
+
+void TestWordStore::deletingSecondOfFiveWords()
+{
+    TestFolder folder;
+    const QVector<TWort> file{word(4, "unus", "eins"), word(4, "duo", "zwei"),
+                              word(4, "tres", "drei"), word(4, "quattuor", "vier"),
+                              word(4, "quinque", "fünf")};
+    folder.write(kWordFile, fileBytes(file));
+    WordStore store;
+    QVERIFY(store.openAtStart());
+    store.LadeLektion(4);
+    QCOMPARE(store.Anzahl, 5);
+    // The editor closes the array up behind the deleted word.
+    setWorkingSet(store, {file[0], file[2], file[3], file[4]});
+    store.SpeichereWoerter();
+
+    const QByteArray after = folder.read(kWordFile);
+    QCOMPARE(after.size(), 4 * kRecordSize);
+    QCOMPARE(after, fileBytes({file[0], file[2], file[3], file[4]}));
+}
+
+void TestWordStore::consistencyMessageKeepsRecord()
+{
+    // A file record without Latin text that equals a working record consumed
+    // earlier in the walk: the one way to reach the consistency message.
+    TestFolder folder;
+    const TWort a = word(5, "a", "1");
+    const TWort b = word(5, "b", "2");
+    const TWort e = word(5, "", "2");
+    folder.write(kWordFile, fileBytes({a, b, e}));
+    WordStore store;
+    QStringList messages;
+    store.notify = [&](const QString &m) { messages << m; };
+    QVERIFY(store.openAtStart());
+    store.LadeLektion(5);
+    QCOMPARE(store.Anzahl, 3);
+    setWorkingSet(store, {withGerman(a, "2"), withGerman(b, "3"), e});
+    store.SpeichereWoerter();
+
+    QCOMPARE(messages,
+             QStringList{QStringLiteral("Interner Programmierungsfehler in der Funktion "
+                                        "SpeichereWoerter. Fehler: Doppelte Wörter müssten doch "
+                                        "bereits entfernt sein!")});
+    QCOMPARE(folder.read(kWordFile), fileBytes({withGerman(a, "2"), withGerman(b, "3"), e}));
+    QCOMPARE(store.Anzahl, 0);
+    QCOMPARE(store.AlteAnzahl, 0);
+}
+
+void TestWordStore::pageBeyondCapacity()
+{
+    TestFolder folder;
+    QVector<TWort> file;
+    for (int i = 0; i < 102; ++i) {
+        file.append(word(8, ("w" + QByteArray::number(i)).constData(), "x"));
+        if (i % 30 == 0)
+            file.append(word(9, "alius", "anderer"));
+    }
+    folder.write(kWordFile, fileBytes(file));
+    WordStore store;
+    QStringList messages;
+    store.notify = [&](const QString &m) { messages << m; };
+    QVERIFY(store.openAtStart());
+
+    store.LadeLektion(8);
+    QCOMPARE(store.Anzahl, 101);
+    QCOMPARE(store.AlteAnzahl, 101);
+    QCOMPARE(store.Woerter[100].Latein.text(), QByteArray("w100"));
+    QCOMPARE(messages, QStringList{QStringLiteral(
+                           "Die Seite 8 hat mehr als 101 Wörter. Es werden nur die ersten 101 "
+                           "Wörter angezeigt; die übrigen bleiben unverändert in der Wörterdatei.")});
+
+    // Delete the first loaded word and change the last: the 102nd stays behind them.
+    QVector<TWort> edited = workingSet(store).mid(1);
+    edited.last() = withGerman(edited.last(), "geändert");
+    setWorkingSet(store, edited);
+    store.SpeichereWoerter();
+
+    QVector<TWort> expected = file;
+    expected.removeFirst();
+    for (TWort &w : expected) {
+        if (w.Latein.text() == "w100")
+            w = withGerman(w, "geändert");
+    }
+    QCOMPARE(folder.read(kWordFile), fileBytes(expected));
+    QCOMPARE(messages.size(), 1);
+}
+
+void TestWordStore::damagedTailMovedToRest_data()
+{
+    QTest::addColumn<QByteArray>("oldRest");
+    QTest::newRow("new_rest_file") << QByteArray();
+    QTest::newRow("appended_to_existing_rest") << QByteArray("earlier rest\n");
+}
+
+void TestWordStore::damagedTailMovedToRest()
+{
+    QFETCH(QByteArray, oldRest);
+    TestFolder folder;
+    const QVector<TWort> file{word(1, "aqua", "Wasser"), word(2, "ignis", "Feuer"),
+                              word(1, "terra", "Erde")};
+    const QByteArray tail = recordBytes(word(1, "ventus", "Wind")).left(123);
+    folder.write(kWordFile, fileBytes(file) + tail);
+    if (!oldRest.isEmpty())
+        folder.write(kRestFile, oldRest);
+
+    WordStore store;
+    QStringList messages;
+    store.notify = [&](const QString &m) { messages << m; };
+    QVERIFY(store.openAtStart());
+
+    QCOMPARE(folder.read(kWordFile), fileBytes(file));
+    QCOMPARE(folder.read(kRestFile), oldRest + tail);
+    QCOMPARE(messages.size(), 1);
+    QVERIFY2(messages[0].contains(kWordFile + QStringLiteral("“")) && messages[0].contains(kRestFile),
+             qPrintable(messages[0]));
+
+    // From then on the file works as usual.
+    store.LadeLektion(1);
+    QCOMPARE(store.Anzahl, 2);
+    store.Woerter[1] = withGerman(store.Woerter[1], "Land");
+    store.SpeichereWoerter();
+    QCOMPARE(folder.read(kWordFile), fileBytes({file[0], file[1], withGerman(file[2], "Land")}));
+
+    // A clean start says nothing.
+    WordStore again;
+    again.notify = store.notify;
+    QVERIFY(again.openAtStart());
+    QCOMPARE(messages.size(), 1);
+}
+
+void TestWordStore::openAtStart_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("missing_is_created") << "missing" << true;
+    QTest::newRow("existing_opened_unchanged") << "existing" << true;
+    QTest::newRow("write_protected_refused") << "protected" << false;
+    QTest::newRow("folder_in_its_place_refused") << "folder" << false;
+}
+
+void TestWordStore::openAtStart()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, opens);
+    TestFolder folder;
+    const QByteArray content = fileBytes({word(1, "lux", "Licht")});
+    if (kind == "existing" || kind == "protected")
+        folder.write(kWordFile, content);
+    if (kind == "protected")
+        QVERIFY(QFile::setPermissions(folder.file(kWordFile), QFile::ReadOwner | QFile::ReadGroup));
+    if (kind == "folder")
+        QVERIFY(QDir(folder.path()).mkdir(kWordFile));
+
+    WordStore store;
+    QCOMPARE(store.openAtStart(), opens);
+    QCOMPARE(store.Wortdatei.isOpen(), opens);
+    if (kind == "missing")
+        QCOMPARE(QFileInfo(folder.file(kWordFile)).size(), 0);
+    if (kind == "existing" || kind == "protected")
+        QCOMPARE(folder.read(kWordFile), content);
+    if (kind == "folder")
+        QVERIFY(QFileInfo(folder.file(kWordFile)).isDir());
+}
+
+void TestWordStore::failedLoadLeavesListsEmpty()
+{
+    TestFolder folder;
+    const TWort a = word(3, "sol", "Sonne");
+    folder.write(kWordFile, fileBytes({a, word(4, "luna", "Mond"), a}));
+    WordStore store;
+    QVERIFY(store.openAtStart());
+    store.LadeLektion(3);
+    QCOMPARE(store.Anzahl, 2);
+
+    // Another program leaves an incomplete record behind the page's words.
+    QFile file(folder.file(kWordFile));
+    QVERIFY(file.open(QIODevice::Append));
+    file.write(recordBytes(a).left(200));
+    file.close();
+
+    QVERIFY_THROWS_EXCEPTION(FileError, store.LadeLektion(3));
+    QCOMPARE(store.Anzahl, 0);
+    QCOMPARE(store.AlteAnzahl, 0);
+}
+
+void TestWordStore::failedWriteBackKeepsFileAndLists()
+{
+    TestFolder folder;
+    const QVector<TWort> file{word(3, "sol", "Sonne"), word(4, "luna", "Mond")};
+    folder.write(kWordFile, fileBytes(file));
+    WordStore store;
+    QVERIFY(store.openAtStart());
+    store.LadeLektion(3);
+    const QVector<TWort> edited{withGerman(file[0], "Tag"), word(3, "stella", "Stern")};
+    setWorkingSet(store, edited);
+
+    QFile damage(folder.file(kWordFile));
+    QVERIFY(damage.open(QIODevice::Append));
+    damage.write("broken");
+    damage.close();
+    const QByteArray damaged = folder.read(kWordFile);
+
+    QVERIFY_THROWS_EXCEPTION(FileError, store.SpeichereWoerter());
+    QCOMPARE(folder.read(kWordFile), damaged);
+    QCOMPARE(fileBytes(workingSet(store)), fileBytes(edited));
+    QCOMPARE(fileBytes(snapshot(store)), fileBytes({file[0]}));
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList{kWordFile});
+
+    // Once the file is whole again, the retry carries the changes once.
+    QVERIFY(QFile::resize(folder.file(kWordFile), 2 * kRecordSize));
+    store.SpeichereWoerter();
+    QCOMPARE(folder.read(kWordFile), fileBytes({edited[0], file[1], edited[1]}));
+}
+
+void TestWordStore::writeBackTakesLock_data()
+{
+    QTest::addColumn<bool>("ownerAlive");
+    QTest::newRow("held_by_live_owner_refused") << true;
+    // A process killed between creating the lock file and filling it.
+    QTest::newRow("left_empty_by_dead_owner_taken") << false;
+}
+
+void TestWordStore::writeBackTakesLock()
+{
+    QFETCH(bool, ownerAlive);
+    TestFolder folder;
+    const QVector<TWort> file{word(3, "sol", "Sonne")};
+    folder.write(kWordFile, fileBytes(file));
+    WordStore store;
+    QVERIFY(store.openAtStart());
+    store.LadeLektion(3);
+    store.Woerter[0] = withGerman(store.Woerter[0], "Tag");
+    const QByteArray changed = fileBytes({withGerman(file[0], "Tag")});
+
+    const QString lockName = folder.file(QStringLiteral("vokabix2.dat.lock"));
+    QLockFile importer(lockName);
+    if (ownerAlive) {
+        QVERIFY(importer.lock());
+        store.lockTimeoutMs = 300;
+        QVERIFY_THROWS_EXCEPTION(FileError, store.SpeichereWoerter());
+        QCOMPARE(folder.read(kWordFile), fileBytes(file));
+        QCOMPARE(store.Anzahl, 1);
+        importer.unlock();
+    } else {
+        folder.write(QStringLiteral("vokabix2.dat.lock"), QByteArray());
+        QFile lock(lockName);
+        QVERIFY(lock.open(QIODevice::ReadWrite));
+        QVERIFY(lock.setFileTime(QDateTime::currentDateTime().addSecs(-5),
+                                 QFileDevice::FileModificationTime));
+        lock.close();
+        store.lockTimeoutMs = 3000;
+    }
+    store.SpeichereWoerter();
+    QCOMPARE(folder.read(kWordFile), changed);
+    QVERIFY(!QFile::exists(lockName));
+}
+
+void TestWordStore::appendRecordsRepairsAndAppends()
+{
+    TestFolder folder;
+    const QVector<TWort> file{word(1, "mare", "Meer"), nonWord(1, "x")};
+    const QByteArray tail("half a record");
+    folder.write(kWordFile, fileBytes(file) + tail);
+    const QVector<TWort> imported{word(6, "navis", "Schiff"), word(6, "portus", "Hafen")};
+    QStringList messages;
+
+    appendRecords(kWordFile, imported, [&](const QString &m) { messages << m; });
+
+    QCOMPARE(folder.read(kWordFile), fileBytes(file + imported));
+    QCOMPARE(folder.read(kRestFile), tail);
+    QCOMPARE(messages.size(), 1);
+    QVERIFY(messages[0].contains(kRestFile));
+
+    appendRecords(kWordFile, {imported[0]});
+    QCOMPARE(folder.read(kWordFile), fileBytes(file + imported + imported.mid(0, 1)));
+    QCOMPARE(folder.read(kRestFile), tail);
+    QCOMPARE(messages.size(), 1);
+}
+
+void TestWordStore::appendBetweenLoadAndWriteBack()
+{
+    // The trainer's handle still points at the file the import replaced.
+    TestFolder folder;
+    const QVector<TWort> file{word(2, "puer", "Junge"), word(2, "puella", "Mädchen")};
+    folder.write(kWordFile, fileBytes(file));
+    WordStore store;
+    QVERIFY(store.openAtStart());
+    store.LadeLektion(2);
+
+    QVector<TWort> imported;
+    for (int i = 0; i < 50; ++i)
+        imported.append(word(i % 2 ? 2 : 11, ("imp" + QByteArray::number(i)).constData(), "neu"));
+    appendRecords(kWordFile, imported.mid(0, 25));
+    appendRecords(kWordFile, imported.mid(25));
+    QVERIFY(store.Wortdatei.wasReplaced());
+
+    setWorkingSet(store, {withGerman(file[1], "Tochter")});
+    store.SpeichereWoerter();
+    QCOMPARE(folder.read(kWordFile), fileBytes(QVector<TWort>{withGerman(file[1], "Tochter")} + imported));
+
+    // The next load sees the imported words of its page.
+    store.LadeLektion(2);
+    QCOMPARE(store.Anzahl, 26);
+}
+
+void TestWordStore::appendToMissingFileRefused()
+{
+    TestFolder folder;
+    QVERIFY_THROWS_EXCEPTION(FileError, appendRecords(kWordFile, {word(1, "a", "b")}));
+    QVERIFY(!QFileInfo::exists(folder.file(kWordFile)));
+}
+
+void TestWordStore::unwritableFolderWritesInPlace()
+{
+    if (::geteuid() == 0)
+        QSKIP("the superuser writes into every folder");
+    TestFolder folder;
+    const QVector<TWort> file{word(3, "sol", "Sonne"), word(4, "luna", "Mond")};
+    folder.write(kWordFile, fileBytes(file));
+    QVERIFY(QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::ExeOwner));
+    WordStore store;
+    QVERIFY(store.openAtStart());
+    store.LadeLektion(3);
+    setWorkingSet(store, {withGerman(file[0], "Tag"), word(3, "stella", "Stern")});
+    store.SpeichereWoerter();
+    appendRecords(kWordFile, {word(5, "caelum", "Himmel")});
+    QVERIFY(QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    QCOMPARE(folder.read(kWordFile), fileBytes({withGerman(file[0], "Tag"), file[1],
+                                                word(3, "stella", "Stern"), word(5, "caelum", "Himmel")}));
+}
+
+void TestWordStore::killedWriteBackLeavesOldOrNewFile()
+{
+    TestFolder folder;
+    const QVector<TWort> stateA = crashFixture();
+    QVector<TWort> stateB = stateA.mid(0, stateA.size() - 1);
+    stateB[0] = withGerman(stateB[0], "eins");
+    const QByteArray bytesA = fileBytes(stateA);
+    const QByteArray bytesB = fileBytes(stateB);
+    folder.write(kWordFile, bytesA);
+
+    // Starts the child and waits until it has opened the word file.
+    const auto start = [&](QProcess &child, const char *rounds) {
+        child.start(QStringLiteral(WRITEBACK_CHILD), {folder.file(kWordFile), QString::fromLatin1(rounds)});
+        return child.waitForStarted() && child.waitForReadyRead(10000);
+    };
+    // The child's toggle gives exactly the two states. The second run also
+    // times one write-back on this machine and build.
+    QProcess first;
+    QVERIFY(start(first, "1") && first.waitForFinished(10000) && first.exitCode() == 0);
+    QCOMPARE(folder.read(kWordFile), bytesB);
+    QProcess timed;
+    QVERIFY(start(timed, "3"));
+    QElapsedTimer clock;
+    QByteArray output = timed.readAllStandardOutput();
+    while (output.count('.') < 3 && timed.waitForReadyRead(10000)) {
+        output += timed.readAllStandardOutput();
+        if (!clock.isValid() && output.count('.') >= 1)
+            clock.start();
+    }
+    const qint64 cycleUs = qMax<qint64>(1000, clock.isValid() ? clock.nsecsElapsed() / 2000 : 0);
+    QVERIFY(timed.waitForFinished(10000) && timed.exitCode() == 0);
+    QCOMPARE(folder.read(kWordFile), bytesA);
+
+    // Each child is killed at a random moment of its first, second or third
+    // write-back, whatever the load of the machine makes them last.
+    QRandomGenerator random(20240611);
+    int seenA = 0;
+    int seenB = 0;
+    for (int kill = 0; kill < 40; ++kill) {
+        QProcess child;
+        QVERIFY2(start(child, "0"), qPrintable(child.readAllStandardError()));
+        const int finished = random.bounded(3);
+        output = child.readAllStandardOutput();
+        while (output.count('.') < finished && child.waitForReadyRead(10000))
+            output += child.readAllStandardOutput();
+        QThread::usleep(random.bounded(cycleUs));
+        child.kill();
+        QVERIFY(child.waitForFinished());
+
+        const QByteArray now = folder.read(kWordFile);
+        QVERIFY2(now == bytesA || now == bytesB,
+                 qPrintable(QStringLiteral("kill %1 left %2 bytes").arg(kill).arg(now.size())));
+        (now == bytesA ? seenA : seenB) += 1;
+    }
+    QVERIFY(seenA > 0 && seenB > 0);
+}
+
+QTEST_GUILESS_MAIN(TestWordStore)
+#include "tst_wordstore.moc"
