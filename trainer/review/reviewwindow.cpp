@@ -1,0 +1,158 @@
+#include "reviewwindow.h"
+
+#include "appstate.h"
+#include "reviewclock.h"
+#include "reviewselection.h"
+#include "spinedit.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QSlider>
+
+namespace {
+constexpr int kEsc = 27;
+
+// Shows the main window and the review window again when the practice run
+// is over, also when it ends with an error, so the user is never left with
+// the background alone.
+class ShowAgain
+{
+public:
+    ShowAgain(Form *mainWindow, Form *reviewWindow) : m_main(mainWindow), m_review(reviewWindow) {}
+    ~ShowAgain()
+    {
+        if (m_main)
+            m_main->show();
+        m_review->show();
+    }
+    ShowAgain(const ShowAgain &) = delete;
+    ShowAgain &operator=(const ShowAgain &) = delete;
+
+private:
+    Form *m_main;
+    Form *m_review;
+};
+} // namespace
+
+TForm5::TForm5(AppState &state, QWidget *parent) : Form(parent), m_state(state)
+{
+    setWindowTitle(QStringLiteral("Wörter repetieren"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                   | Qt::WindowCloseButtonHint);
+    setFixedSize(440, 257);
+
+    Label1 = makeLabel(QStringLiteral("Anzahl Wörter pro Portion:"), 8, 8);
+    SpinEdit1 = new SpinEdit(this);
+    SpinEdit1->setGeometry(8, 32, 41, 22);
+    SpinEdit1->setRange(kMinPortion, kMaxPortion);
+    SpinEdit1->setValue(12);
+    Label2 = makeLabel(QStringLiteral("Nach welchen Kriterien sollen die Wörter ausgewählt werden?"), 8, 64);
+    TrackBar1 = makeTrackBar(88);
+    Label3 = makeLabel(QStringLiteral("Alter: wie lange wurde das Wort nicht mehr geübt?"), 152, 96);
+    TrackBar2 = makeTrackBar(120);
+    Label4 = makeLabel(QStringLiteral("Können: Anzahl Richtig - Anzahl Falsch"), 152, 128);
+    TrackBar3 = makeTrackBar(152);
+    Label6 = makeLabel(QStringLiteral("Aktuallität: bevorzugt erst kürzlich eingegebene Wörter"), 152, 160);
+    TrackBar4 = makeTrackBar(184);
+    Label5 = makeLabel(QStringLiteral("Zufall: erhöht die Chance für nicht ganz zutreffende Wörter"), 152, 192);
+    Button1 = makeButton(QStringLiteral("Los!"), 8);
+    Button3 = makeButton(QStringLiteral("Statistik..."), 184);
+    Button2 = makeButton(QStringLiteral("Zurück (Esc)"), 360);
+
+    setTabOrder(SpinEdit1, TrackBar1);
+    setTabOrder(TrackBar1, TrackBar2);
+    setTabOrder(TrackBar2, TrackBar3);
+    setTabOrder(TrackBar3, TrackBar4);
+    setTabOrder(TrackBar4, Button1);
+    setTabOrder(Button1, Button2);
+    setTabOrder(Button2, Button3);
+
+    onClick(Button1, [this] { Button1Click(); });
+    onClick(Button2, [this] { Button2Click(); });
+    onClick(Button3, [this] { Button3Click(); });
+
+    if (QScreen *screen = this->screen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+QLabel *TForm5::makeLabel(const QString &text, int left, int top)
+{
+    auto *label = new QLabel(text, this);
+    label->move(left, top);
+    label->adjustSize();
+    return label;
+}
+
+QSlider *TForm5::makeTrackBar(int top)
+{
+    auto *bar = new QSlider(Qt::Horizontal, this);
+    bar->setGeometry(0, top, 150, 25);
+    bar->setRange(0, 10);
+    bar->setValue(0);
+    bar->setTickPosition(QSlider::TicksBelow);
+    bar->setTickInterval(1);
+    return bar;
+}
+
+QPushButton *TForm5::makeButton(const QString &text, int left)
+{
+    auto *button = new QPushButton(text, this);
+    button->setGeometry(left, 224, 75, 25);
+    button->setAutoDefault(false);
+    return button;
+}
+
+ReviewWeights TForm5::weights() const
+{
+    return {TrackBar1->value(), TrackBar2->value(), TrackBar3->value(), TrackBar4->value()};
+}
+
+int TForm5::portionSize() const
+{
+    // The field clamps itself when it loses the focus; a click from code may
+    // come before that.
+    return qBound(kMinPortion, SpinEdit1->value(), kMaxPortion);
+}
+
+void TForm5::FormKeyPress(int &key)
+{
+    if (key == kEsc)
+        close();
+}
+
+void TForm5::Button1Click()
+{
+    WordStore &store = m_state.store;
+    // Another program may have put a new file in place of the open one, or a
+    // failed write-back may have left the handle closed.
+    if (!store.Wortdatei.isOpen() || store.Wortdatei.wasReplaced())
+        store.Wortdatei.reopen();
+
+    ReviewClock clock;
+    ReviewSelection selection(
+        weights(), [this] { return m_state.random.generateDouble(); },
+        [&clock] { return clock.now(); });
+    selection.selectPortion(store.Wortdatei, store.Woerter, store.Anzahl, portionSize());
+    store.takeSnapshot();
+
+    Form *mainWindow = m_state.windows.form1;
+    if (mainWindow)
+        mainWindow->hide();
+    hide();
+    m_state.Uebungsart = 1;
+    ShowAgain showAgain(mainWindow, this);
+    if (Form *question = m_state.windows.form4)
+        question->showModal();
+}
+
+void TForm5::Button2Click()
+{
+    close();
+}
+
+void TForm5::Button3Click()
+{
+    if (Form *statistics = m_state.windows.form6)
+        statistics->showModal();
+}

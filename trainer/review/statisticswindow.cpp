@@ -1,0 +1,108 @@
+#include "statisticswindow.h"
+
+#include "appstate.h"
+#include "paintbox.h"
+
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+
+namespace {
+constexpr int kEsc = 27;
+
+QColor penColor(BarColor color)
+{
+    switch (color) {
+    case BarColor::Green:
+        return QColor(0, 128, 0);
+    case BarColor::Yellow:
+        return QColor(255, 255, 0);
+    case BarColor::Red:
+        return QColor(255, 0, 0);
+    case BarColor::Black:
+        break;
+    }
+    return QColor(0, 0, 0);
+}
+} // namespace
+
+TForm6::TForm6(AppState &state, QWidget *parent) : Form(parent)
+{
+    setWindowTitle(QStringLiteral("Statistik"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                   | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setFixedSize(622, 391);
+
+    PaintBox1 = new PaintBox(this);
+    PaintBox1->setGeometry(0, 0, width(), 321);
+    RadioButton1 = new QRadioButton(QStringLiteral("wie oft wurden alle Wörter zusammen geübt?"), this);
+    RadioButton1->setGeometry(8, 328, 241, 17);
+    RadioButton1->setChecked(true);
+    RadioButton2 = new QRadioButton(QStringLiteral("Verhältnis richtige-mittlere-falsche Eingaben"), this);
+    RadioButton2->setGeometry(280, 328, 233, 17);
+    Button1 = new QPushButton(QStringLiteral("OK"), this);
+    Button1->setGeometry(8, 360, 75, 25);
+    Button1->setAutoDefault(false);
+    Label1 = new QLabel(this);
+    Label1->move(104, 368);
+
+    setTabOrder(Button1, RadioButton1);
+    setTabOrder(RadioButton1, RadioButton2);
+
+    PaintBox1->onPaint = [this](QPainter &painter) { PaintBox1Paint(painter); };
+    PaintBox1->onMouseMove = [this](int x, int) { PaintBox1MouseMove(x); };
+    onClick(RadioButton1, [this] { RadioButton1Click(); });
+    onClick(RadioButton2, [this] { RadioButton2Click(); });
+    onClick(Button1, [this] { Button1Click(); });
+
+    if (QScreen *screen = this->screen())
+        move(screen->availableGeometry().center() - rect().center());
+
+    // A read error is shown here and leaves the window with what was read.
+    guard([this, &state] { FormCreate(state); });
+}
+
+void TForm6::FormCreate(AppState &state)
+{
+    gatherFigures(state.store.Wortdatei, m_figures, PaintBox1->width());
+}
+
+void TForm6::PaintBox1Paint(QPainter &painter)
+{
+    const ChartMode mode = RadioButton2->isChecked() ? ChartMode::Ratios : ChartMode::Totals;
+    for (const BarStroke &stroke : chartStrokes(m_figures, mode, PaintBox1->height())) {
+        // A one-pixel stroke upward: the start row drawn, the end row not.
+        if (stroke.fromY > stroke.toY)
+            painter.fillRect(stroke.x, stroke.toY + 1, 1, stroke.fromY - stroke.toY,
+                             penColor(stroke.color));
+    }
+}
+
+void TForm6::PaintBox1MouseMove(int x)
+{
+    Label1->setText(QStringLiteral("Lektion: ") + QString::number(pageAt(m_figures, x)));
+    Label1->adjustSize();
+}
+
+void TForm6::RadioButton1Click()
+{
+    PaintBox1->update();
+}
+
+void TForm6::RadioButton2Click()
+{
+    PaintBox1->update();
+}
+
+void TForm6::Button1Click()
+{
+    close();
+}
+
+void TForm6::FormKeyPress(int &key)
+{
+    if (key == kEsc)
+        close();
+}

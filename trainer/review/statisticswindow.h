@@ -1,0 +1,43 @@
+#pragma once
+
+#include "form.h"
+#include "statisticsfigures.h"
+
+class PaintBox;
+class QLabel;
+class QPainter;
+class QPushButton;
+class QRadioButton;
+struct AppState;
+
+// "Statistik": a bar per page 8 to 65, either how often its words were
+// answered or how the answers divide into right, partly right and failed.
+// The figures are those of the word file when the window was created.
+class TForm6 : public Form
+{
+    Q_OBJECT
+
+public:
+    explicit TForm6(AppState &state, QWidget *parent = nullptr);
+
+    const StatisticsFigures &figures() const { return m_figures; }
+
+    PaintBox *PaintBox1;
+    QRadioButton *RadioButton1;
+    QRadioButton *RadioButton2;
+    QPushButton *Button1;
+    QLabel *Label1;
+
+protected:
+    void FormKeyPress(int &key) override;
+
+private:
+    void FormCreate(AppState &state);
+    void PaintBox1Paint(QPainter &painter);
+    void PaintBox1MouseMove(int x);
+    void RadioButton1Click();
+    void RadioButton2Click();
+    void Button1Click();
+
+    StatisticsFigures m_figures;
+};
