@@ -19,7 +19,19 @@ QString toUnicode(const QByteArray &bytes);
 
 // The ANSI lower-casing of Windows-1252: A-Z, the accented capitals
 // (0xC0-0xDE without 0xD7), and Š Œ Ž Ÿ.
-char toLower(char c);
+inline char toLower(char c)
+{
+    const auto b = static_cast<unsigned char>(c);
+    if ((b >= 'A' && b <= 'Z') || (b >= 0xC0 && b <= 0xDE && b != 0xD7))
+        return char(b + 0x20);
+    switch (b) {
+    case 0x8A: return char(0x9A); // Š
+    case 0x8C: return char(0x9C); // Œ
+    case 0x8E: return char(0x9E); // Ž
+    case 0x9F: return char(0xFF); // Ÿ
+    default: return c;
+    }
+}
 void toLowerInPlace(QByteArray &text);
 QByteArray toLower(QByteArray text);
 

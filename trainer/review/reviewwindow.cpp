@@ -124,10 +124,7 @@ void TForm5::FormKeyPress(int &key)
 void TForm5::Button1Click()
 {
     WordStore &store = m_state.store;
-    // Another program may have put a new file in place of the open one, or a
-    // failed write-back may have left the handle closed.
-    if (!store.Wortdatei.isOpen() || store.Wortdatei.wasReplaced())
-        store.Wortdatei.reopen();
+    store.useCurrentFile();
 
     ReviewClock clock;
     ReviewSelection selection(

@@ -1,0 +1,828 @@
+// Whole practice runs through the real windows: options, question and
+// correction window over small word files, checked in the file afterwards.
+#include "appstate.h"
+#include "correctionwindow.h"
+#include "datetime.h"
+#include "ellipse.h"
+#include "messages.h"
+#include "optionswindow.h"
+#include "questionwindow.h"
+#include "records.h"
+#include "spinedit.h"
+#include "testfolder.h"
+
+#include <QCheckBox>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSet>
+#include <QTest>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <memory>
+
+namespace {
+
+constexpr double kEntered = 45000.0; // every time stamp of a fixture word
+const QColor kBlack(Qt::black);
+const QColor kGreen(0, 128, 0);
+const QColor kYellow(255, 255, 0);
+const QColor kRed(255, 0, 0);
+
+TWort word(qint32 page, const char *latin, const char *german)
+{
+    return testWord(page, latin, german, kEntered);
+}
+
+// Types text as key presses, also characters beyond Latin-1.
+void typeText(QWidget *widget, const QString &text)
+{
+    for (const QChar c : text) {
+        const Qt::Key key = c.unicode() < 128 ? QTest::asciiToKey(char(c.unicode())) : Qt::Key_unknown;
+        QTest::sendKeyEvent(QTest::Click, widget, key, QString(c), Qt::NoModifier);
+    }
+}
+
+// The span of time in which a run's readings of "now" fall.
+struct Span
+{
+    double from = datetime::now();
+    double to = 0;
+    void end() { to = datetime::now(); }
+    bool holds(double t) const { return from <= t && t <= to; }
+};
+
+// Every field, so a stray write anywhere in a record shows.
+void compareWords(const TWort &a, const TWort &e)
+{
+    QCOMPARE(a.Art, e.Art);
+    QCOMPARE(a.Lektion, e.Lektion);
+    QCOMPARE(a.Latein.text(), e.Latein.text());
+    QCOMPARE(a.Deutsch.text(), e.Deutsch.text());
+    QCOMPARE(a.Zusatz.text(), e.Zusatz.text());
+    QCOMPARE(a.Status, e.Status);
+    QCOMPARE(a.Ergebnis, e.Ergebnis);
+    QCOMPARE(a.Richtig1, e.Richtig1);
+    QCOMPARE(a.Richtig2, e.Richtig2);
+    QCOMPARE(a.Richtig3, e.Richtig3);
+    QCOMPARE(a.Falsch, e.Falsch);
+    QCOMPARE(double(a.Eingegeben), double(e.Eingegeben));
+    QCOMPARE(double(a.Geuebt), double(e.Geuebt));
+    QCOMPARE(double(a.Gefragt), double(e.Gefragt));
+    QCOMPARE(double(a.RichtigAm), double(e.RichtigAm));
+    QCOMPARE(double(a.TagMarke), double(e.TagMarke));
+    QCOMPARE(double(a.WocheMarke), double(e.WocheMarke));
+    QCOMPARE(double(a.MonatMarke), double(e.MonatMarke));
+    QCOMPARE(double(a.FehlerAm), double(e.FehlerAm));
+    QCOMPARE(a.Durchgaenge, e.Durchgaenge);
+}
+
+// A time stamp the run wrote, after checking that it was read during the run.
+double stamp(double actual, const Span &span)
+{
+    [&] { QVERIFY2(span.holds(actual), qPrintable(QString::number(actual, 'f', 8))); }();
+    return actual;
+}
+
+// The windows of a practice run over one word file, in a folder of its own.
+struct Trainer
+{
+    TestFolder folder;
+    AppState state;
+    Form main;
+    std::unique_ptr<TForm3> form3;
+    std::unique_ptr<TForm4> form4;
+    std::unique_ptr<TForm7> form7;
+    QList<forms::ShownBox> boxes;
+    QList<int> beeps;
+    QByteArray before;  // the word file as the test wrote it
+
+    explicit Trainer(const QVector<TWort> &words)
+    {
+        before = fileBytes(words);
+        folder.write(QStringLiteral("vokabix2.dat"), before);
+        forms::setBoxHook([this](const forms::ShownBox &box) { boxes.append(box); });
+        forms::setBeepHook([this](int type) { beeps.append(type); });
+        [this] { QVERIFY(state.store.openAtStart()); }();
+        state.settings.Einstellungen = Settings::defaults();
+
+        form3 = std::make_unique<TForm3>(state);
+        form4 = std::make_unique<TForm4>(state);
+        form7 = std::make_unique<TForm7>(state);
+        state.random.seed(20240611); // after the question window seeded it from the clock
+        state.windows.form1 = &main;
+        state.windows.form3 = form3.get();
+        state.windows.form4 = form4.get();
+        state.windows.form7 = form7.get();
+        main.show();
+    }
+    ~Trainer()
+    {
+        // Let a pending close tick pass before the windows go away.
+        QTest::qWait(5);
+        forms::setBoxHook(nullptr);
+        forms::setBeepHook(nullptr);
+    }
+
+    QVector<TWort> fileRecords() const { return recordsOf(folder.read(QStringLiteral("vokabix2.dat"))); }
+
+    // A practice run as the options window starts it, driven by `script`.
+    void practise(qint32 page, quint8 mode, const std::function<void()> &script)
+    {
+        state.Uebungsart = mode;
+        state.store.LadeLektion(page);
+        whenShown(form4.get(), script);
+        form4->showModal();
+    }
+
+    // Runs `script` once the modal window is up; a window the script left
+    // open after a failed check is closed, so no test hangs.
+    static void whenShown(Form *window, const std::function<void()> &script)
+    {
+        QTimer::singleShot(0, window, [window, script] {
+            script();
+            if (window->isVisible() || (QTest::currentTestFailed() && window->isShowingModally())) {
+                if (!QTest::currentTestFailed())
+                    QTest::qFail("the window was left open", __FILE__, __LINE__);
+                window->close();
+            }
+        });
+    }
+
+    QString question() const { return form4->FrageLabel->text(); }
+    void answer(const QString &text)
+    {
+        typeText(form4->AntwortEdit, text);
+        QTest::keyClick(form4->AntwortEdit, Qt::Key_Return);
+    }
+    void pressOk() { QTest::keyClick(form4->OK, Qt::Key_Return); }
+    void pressEsc(QWidget *control) { QTest::keyClick(control, Qt::Key_Escape); }
+
+    bool asking() const
+    {
+        return form4->AntwortEdit->isEnabled() && form4->AntwortEdit->text().isEmpty()
+            && !form4->OK->isVisible() && !form4->Button1->isVisible()
+            && form4->lastFocused() == form4->AntwortEdit && form4->Shape1->brushColor() == kBlack;
+    }
+    bool answered(const QString &solution) const
+    {
+        return !form4->AntwortEdit->isEnabled() && form4->AntwortEdit->text() == solution
+            && form4->OK->isVisible() && form4->Button1->isVisible() && form4->lastFocused() == form4->OK;
+    }
+    bool saidNothingLeft() const
+    {
+        return boxes.size() == 1 && boxes[0].kind == forms::BoxKind::Message
+            && boxes[0].text == QStringLiteral("Keine weiteren Wörter");
+    }
+};
+
+QByteArray settingsBytes(qint32 page, bool latinGerman, qint32 meanings, bool showEllipse)
+{
+    TOptionen o;
+    std::memset(&o, 0, sizeof o);
+    o.Seite = page;
+    o.LateinDeutsch = latinGerman;
+    o.Bedeutungen = meanings;
+    o.KoennenAnzeigen = showEllipse;
+    o.Reserve = true;
+    return QByteArray(reinterpret_cast<const char *>(&o), sizeof o);
+}
+
+} // namespace
+
+class TestPractice : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void modeOneAllRightAtFirstTry();
+    void wordFailedThreeTimes();
+    void twoWrongThenRight_escWithSolutionShown();
+    void escAfterOneWrongAnswer();
+    void modeSelection_data();
+    void modeSelection();
+    void nothingToAsk_data();
+    void nothingToAsk();
+    void correction_data();
+    void correction();
+    void correctedMeaningCountsForTheRestOfTheRun();
+    void optionsStartKeys_data();
+    void optionsStartKeys();
+    void optionsShowAndStoreSettings_data();
+    void optionsShowAndStoreSettings();
+    void optionsLoadFailureReturnsToMainWindow();
+    void sharedGeneratorSeededAndDrawnFrom();
+};
+
+void TestPractice::modeOneAllRightAtFirstTry()
+{
+    const QVector<TWort> words{word(5, "amicus", "Freund"), word(6, "domus", "Haus"),
+                               word(5, "bellum", "Krieg"), word(5, "cena", "Mahlzeit")};
+    Trainer t(words);
+    const QHash<QString, QString> meaning{{"amicus", "Freund"}, {"bellum", "Krieg"}, {"cena", "Mahlzeit"}};
+    QStringList asked;
+    Span span;
+    t.practise(5, 1, [&] {
+        for (int i = 0; i < 3; ++i) {
+            QVERIFY(t.asking());
+            asked << t.question();
+            t.answer(meaning.value(t.question()));
+            QVERIFY(t.answered(meaning.value(t.question())));
+            QCOMPARE(t.form4->Shape1->brushColor(), kGreen);
+            t.pressOk();
+        }
+        QVERIFY(!t.form4->isVisible());
+    });
+    span.end();
+
+    std::sort(asked.begin(), asked.end());
+    QCOMPARE(asked, QStringList({"amicus", "bellum", "cena"}));
+    QVERIFY(t.saidNothingLeft());
+    QCOMPARE(t.beeps, QList<int>({1, 1, 1}));
+    QCOMPARE(t.state.store.Anzahl, 0);
+
+    const QVector<TWort> file = t.fileRecords();
+    QCOMPARE(file.size(), 4);
+    QCOMPARE(recordBytes(file[1]), recordBytes(words[1])); // the other page is untouched
+    for (int i : {0, 2, 3}) {
+        TWort expected = words[i];
+        expected.Status = 1;
+        expected.Richtig1 = 1;
+        expected.Ergebnis = 1;
+        expected.Durchgaenge = 1;
+        expected.RichtigAm = stamp(file[i].RichtigAm, span);
+        QCOMPARE(double(file[i].Geuebt), double(file[i].RichtigAm)); // one reading of now per Enter
+        expected.Geuebt = expected.Gefragt = expected.TagMarke = expected.WocheMarke =
+            expected.MonatMarke = expected.RichtigAm;
+        compareWords(file[i], expected);
+    }
+
+    // The close tick a moment later writes back empty lists: nothing changes.
+    const QByteArray after = t.folder.read(QStringLiteral("vokabix2.dat"));
+    QTest::qWait(20);
+    QVERIFY(!t.form4->Timer1->isActive());
+    QCOMPARE(t.folder.read(QStringLiteral("vokabix2.dat")), after);
+}
+
+void TestPractice::wordFailedThreeTimes()
+{
+    const QVector<TWort> words{word(5, "amo", "lieben"), word(7, "video", "sehen")};
+    Trainer t(words);
+    Span span;
+    double failedAt = 0;
+    t.practise(5, 1, [&] {
+        for (int i = 0; i < 2; ++i) {
+            t.answer(QStringLiteral("hassen"));
+            QVERIFY(t.asking());
+        }
+        t.answer(QStringLiteral("hassen"));
+        failedAt = datetime::now();
+        QVERIFY(t.answered(QStringLiteral("lieben")));
+        QCOMPARE(t.form4->Shape1->brushColor(), kRed); // Status 3
+        QVERIFY(t.beeps.isEmpty());
+
+        // Status 3 needs two right answers at the first try.
+        for (const QColor &colour : {kYellow, kGreen}) {
+            t.pressOk();
+            QCOMPARE(t.question(), QStringLiteral("amo"));
+            QVERIFY(t.asking());
+            t.answer(QStringLiteral("lieben"));
+            QVERIFY(t.answered(QStringLiteral("lieben")));
+            QCOMPARE(t.form4->Shape1->brushColor(), colour);
+        }
+        t.pressOk();
+    });
+    span.end();
+
+    QVERIFY(t.saidNothingLeft());
+    QCOMPARE(t.beeps, QList<int>({1, 1}));
+    const QVector<TWort> file = t.fileRecords();
+    QCOMPARE(file.size(), 2);
+    QCOMPARE(recordBytes(file[1]), recordBytes(words[1]));
+
+    TWort expected = words[0];
+    expected.Status = 1;
+    expected.Falsch = 1;
+    expected.Richtig1 = 2;
+    expected.Ergebnis = 4;      // the first question of the run failed
+    expected.Durchgaenge = 3;
+    // RichtigAm and the marks stay: the right answers came on later questions.
+    expected.FehlerAm = stamp(file[0].FehlerAm, span);
+    QVERIFY(file[0].FehlerAm <= failedAt);
+    expected.Geuebt = stamp(file[0].Geuebt, span);
+    expected.Gefragt = expected.Geuebt;
+    QVERIFY(file[0].Geuebt >= failedAt);
+    compareWords(file[0], expected);
+}
+
+void TestPractice::twoWrongThenRight_escWithSolutionShown()
+{
+    const QVector<TWort> words{word(5, "amo", "lieben"), word(5, "video", "sehen")};
+    Trainer t(words);
+    Span span;
+    QString asked;
+    t.practise(5, 1, [&] {
+        asked = t.question();
+        t.answer(QStringLiteral("falsch"));
+        t.answer(QStringLiteral("auch falsch"));
+        const QString solution = asked == "amo" ? QStringLiteral("lieben") : QStringLiteral("sehen");
+        t.answer(solution);
+        QVERIFY(t.answered(solution));
+        QCOMPARE(t.form4->Shape1->brushColor(), kYellow); // Status unchanged at 2
+        t.pressEsc(t.form4->OK);
+    });
+    span.end();
+    QVERIFY(!t.form4->isVisible());
+    QVERIFY(t.beeps.isEmpty());
+    QVERIFY(t.boxes.isEmpty());
+
+    const QVector<TWort> file = t.fileRecords();
+    QCOMPARE(file.size(), 2);
+    const int i = asked == "amo" ? 0 : 1;
+    TWort expected = words[i];
+    expected.Status = 2;
+    expected.Richtig3 = 1;
+    expected.Ergebnis = 3;
+    expected.Durchgaenge = 0; // Esc, not OK: not completed
+    expected.FehlerAm = stamp(file[i].FehlerAm, span);
+    expected.Geuebt = expected.Gefragt = expected.FehlerAm; // all from the one reading
+    compareWords(file[i], expected);
+    TWort other = words[1 - i];
+    other.Status = 2;
+    compareWords(file[1 - i], other);
+
+    // The next run starts clean, with the field enabled, empty and focused.
+    bool clean = false;
+    t.practise(5, 2, [&] {
+        clean = t.asking() && !t.question().isEmpty();
+        t.pressEsc(t.form4->AntwortEdit);
+    });
+    QVERIFY(clean);
+}
+
+void TestPractice::escAfterOneWrongAnswer()
+{
+    const QVector<TWort> words{word(5, "amo", "lieben")};
+    Trainer t(words);
+    t.practise(5, 1, [&] {
+        t.answer(QStringLiteral("hassen"));
+        QVERIFY(t.asking());
+        t.pressEsc(t.form4->AntwortEdit);
+    });
+    QVERIFY(!t.form4->isVisible());
+
+    const QVector<TWort> file = t.fileRecords();
+    QCOMPARE(file.size(), 1);
+    TWort expected = words[0];
+    expected.Status = 2; // only the mode rule touched the word
+    compareWords(file[0], expected);
+}
+
+void TestPractice::modeSelection_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QStringList>("asked");        // sorted, once per question
+    QTest::addColumn<QList<int>>("statuses");      // in the file afterwards
+    QTest::addColumn<QList<int>>("passes");
+
+    QTest::newRow("1 new: every word") << 1 << QStringList{"amare", "bellum", "cena", "dolor"}
+                                       << QList<int>{1, 1, 1, 1} << QList<int>{1, 1, 1, 1};
+    QTest::newRow("2 continue: stored Status") << 2 << QStringList{"bellum", "bellum", "cena"}
+                                               << QList<int>{1, 1, 1, 0} << QList<int>{0, 2, 1, 0};
+    QTest::newRow("3 problems: Ergebnis above 1") << 3 << QStringList{"bellum", "dolor"}
+                                                  << QList<int>{1, 1, 1, 1} << QList<int>{0, 1, 0, 1};
+    QTest::newRow("4 long-term problems") << 4 << QStringList{"bellum", "cena"}
+                                          << QList<int>{1, 1, 1, 1} << QList<int>{0, 1, 1, 0};
+}
+
+void TestPractice::modeSelection()
+{
+    QFETCH(int, mode);
+    QFETCH(QStringList, asked);
+    QFETCH(QList<int>, statuses);
+    QFETCH(QList<int>, passes);
+
+    // Status, Ergebnis, Richtig1, Richtig2, Richtig3, Falsch; every word with Durchgaenge 7.
+    struct Row { const char *latin; const char *german; int s, e, r1, r2, r3, f; };
+    const Row rows[] = {
+        {"amare", "lieben", 1, 1, 3, 0, 1, 1},   // mode 4: 3 - 2 > 0, done
+        {"bellum", "Krieg", 3, 4, 1, 0, 0, 1},   // mode 4: difference 0, asked
+        {"cena", "Mahlzeit", 2, 0, 0, 0, 1, 0},  // mode 4: one answer only, asked
+        {"dolor", "Schmerz", 0, 2, 5, 1, 0, 0},
+    };
+    QVector<TWort> words;
+    QHash<QString, QString> meaning;
+    for (const Row &r : rows) {
+        TWort w = word(9, r.latin, r.german);
+        w.Status = quint8(r.s);
+        w.Ergebnis = quint8(r.e);
+        w.Richtig1 = quint16(r.r1);
+        w.Richtig2 = quint16(r.r2);
+        w.Richtig3 = quint16(r.r3);
+        w.Falsch = quint16(r.f);
+        w.Durchgaenge = 7;
+        words << w;
+        meaning.insert(QString::fromLatin1(r.latin), QString::fromLatin1(r.german));
+    }
+    Trainer t(words);
+    QStringList seen;
+    t.practise(9, quint8(mode), [&] {
+        while (t.form4->isVisible() && seen.size() < 10) {
+            seen << t.question();
+            t.answer(meaning.value(t.question()));
+            t.pressOk();
+        }
+    });
+    std::sort(seen.begin(), seen.end());
+    QCOMPARE(seen, asked);
+    QVERIFY(t.saidNothingLeft());
+
+    const QVector<TWort> file = t.fileRecords();
+    QCOMPARE(file.size(), 4);
+    for (int i = 0; i < 4; ++i) {
+        QCOMPARE(file[i].Latein.text(), words[i].Latein.text());
+        QCOMPARE(int(file[i].Status), statuses[i]);
+        QCOMPARE(file[i].Durchgaenge, passes[i]);
+        const bool wasAsked = asked.contains(QString::fromLatin1(rows[i].latin));
+        QCOMPARE(file[i].Richtig1, quint16(words[i].Richtig1 + passes[i]));
+        if (!wasAsked) // only the mode rule and the reset touched it
+            QCOMPARE(double(file[i].Geuebt), kEntered);
+    }
+}
+
+void TestPractice::nothingToAsk_data()
+{
+    QTest::addColumn<qint32>("page");
+    QTest::addColumn<int>("mode");
+
+    QTest::newRow("page without words") << 42 << 1;
+    QTest::newRow("mode 3, every Ergebnis 0 or 1") << 5 << 3;
+}
+
+void TestPractice::nothingToAsk()
+{
+    QFETCH(qint32, page);
+    QFETCH(int, mode);
+
+    QVector<TWort> words{word(5, "amo", "lieben"), word(6, "video", "sehen"), word(5, "cena", "Mahlzeit")};
+    words[0].Ergebnis = 1;
+    words[2].Ergebnis = 0;
+    words[2].Durchgaenge = 3;
+    Trainer t(words);
+    // Only a watchdog closes the window if it fails to close by itself.
+    bool closedByWatchdog = false;
+    QTimer::singleShot(2000, t.form4.get(), [&] {
+        if (t.form4->isShowingModally()) {
+            closedByWatchdog = true;
+            t.form4->close();
+        }
+    });
+    t.state.Uebungsart = quint8(mode);
+    t.state.store.LadeLektion(page);
+    t.form4->showModal();
+    QVERIFY(!closedByWatchdog);
+    QVERIFY(!t.form4->isVisible());
+    QVERIFY(t.saidNothingLeft());
+    QTest::qWait(20);
+    QVERIFY(!t.form4->Timer1->isActive());
+    QCOMPARE(t.boxes.size(), 1);
+    QCOMPARE(t.state.store.Anzahl, 0);
+
+    QVector<TWort> expected = words;
+    if (page == 5) {
+        for (int i : {0, 2}) {
+            expected[i].Status = 1;
+            expected[i].Durchgaenge = 0;
+        }
+    }
+    const QVector<TWort> file = t.fileRecords();
+    QCOMPARE(file.size(), expected.size());
+    for (int i = 0; i < file.size(); ++i)
+        compareWords(file[i], expected[i]);
+    if (page != 5)
+        QCOMPARE(t.folder.read(QStringLiteral("vokabix2.dat")), t.before);
+}
+
+void TestPractice::correction_data()
+{
+    QTest::addColumn<QString>("latin");    // typed over Edit1; null: left alone
+    QTest::addColumn<QString>("german");   // typed over Edit2; null: left alone
+    QTest::addColumn<QString>("closeBy");
+    QTest::addColumn<QByteArray>("storedLatin");   // null: the word's own
+    QTest::addColumn<QByteArray>("storedGerman");
+    QTest::addColumn<bool>("movesToEnd");
+
+    QTest::newRow("rename, Enter Enter Enter: moves to the end")
+        << QStringLiteral("amicus\u20ac\u0142") << QString() << "enter"
+        << QByteArray("amicus\x80") << QByteArray() << true;
+    QTest::newRow("rename, 85 characters cut to 80")
+        << QString(85, QLatin1Char('x')) << QString() << "ok" << QByteArray(80, 'x') << QByteArray() << true;
+    QTest::newRow("meaning, Esc: stays in place")
+        << QString() << QStringLiteral("Kämpfer") << "esc" << QByteArray() << QByteArray("K\xe4mpfer") << false;
+    QTest::newRow("nothing changed, Esc at once")
+        << QString() << QString() << "esc" << QByteArray() << QByteArray() << false;
+    QTest::newRow("empty Latin refused, close box")
+        << QStringLiteral("") << QStringLiteral("Genosse") << "closebox"
+        << QByteArray() << QByteArray("Genosse") << false;
+}
+
+void TestPractice::correction()
+{
+    QFETCH(QString, latin);
+    QFETCH(QString, german);
+    QFETCH(QString, closeBy);
+    QFETCH(QByteArray, storedLatin);
+    QFETCH(QByteArray, storedGerman);
+    QFETCH(bool, movesToEnd);
+
+    const QVector<TWort> words{word(5, "socius", "Gef\xe4hrte"), word(6, "domus", "Haus"),
+                               word(5, "bellum", "Krieg")};
+    const QHash<QString, QString> meaning{{"socius", QStringLiteral("Gefährte")}, {"bellum", "Krieg"}};
+    Trainer t(words);
+    QString first;
+    QString second;
+    t.practise(5, 1, [&] {
+        first = t.question();
+        t.answer(meaning.value(first));
+        Trainer::whenShown(t.form7.get(), [&] {
+            TForm7 &f = *t.form7;
+            QCOMPARE(f.Edit1->text(), first);
+            QCOMPARE(f.Edit2->text(), meaning.value(first));
+            QCOMPARE(f.lastFocused(), f.Edit1);
+            if (!latin.isNull()) {
+                f.Edit1->clear();
+                typeText(f.Edit1, latin);
+            }
+            if (!german.isNull()) {
+                f.Edit2->clear();
+                typeText(f.Edit2, german);
+            }
+            if (closeBy == "enter") {
+                QTest::keyClick(f.Edit1, Qt::Key_Return);
+                QCOMPARE(f.lastFocused(), f.Edit2);
+                QTest::keyClick(f.Edit2, Qt::Key_Return);
+                QCOMPARE(f.lastFocused(), f.Button1);
+                QTest::keyClick(f.Button1, Qt::Key_Return);
+            } else if (closeBy == "ok") {
+                QTest::mouseClick(f.Button1, Qt::LeftButton);
+            } else if (closeBy == "esc") {
+                t.pressEsc(f.Edit1);
+            } else {
+                f.close();
+            }
+            QVERIFY(!f.isVisible());
+        });
+        QTest::mouseClick(t.form4->Button1, Qt::LeftButton);
+        // Back from the correction: completed as with OK, the next word asked.
+        second = t.question();
+        QVERIFY(t.asking());
+        t.pressEsc(t.form4->AntwortEdit);
+    });
+    QVERIFY(!t.form4->isVisible());
+    QCOMPARE(QSet<QString>({first, second}), QSet<QString>({"socius", "bellum"}));
+
+    const int corrected = first == "socius" ? 0 : 2;
+    const int other = 2 - corrected;
+    TWort expected = words[corrected];
+    if (!storedLatin.isNull())
+        expected.Latein.setText(storedLatin);
+    if (!storedGerman.isNull())
+        expected.Deutsch.setText(storedGerman);
+
+    const QVector<TWort> file = t.fileRecords();
+    QCOMPARE(file.size(), 3);
+    QCOMPARE(recordBytes(file[movesToEnd && corrected == 0 ? 0 : 1]), recordBytes(words[1]));
+    const TWort &got = file[movesToEnd ? 2 : corrected];
+    // The learning record comes from the answer alone; Durchgaenge from the OK.
+    expected.Status = 1;
+    expected.Richtig1 = 1;
+    expected.Ergebnis = 1;
+    expected.Durchgaenge = 1;
+    expected.RichtigAm = expected.TagMarke = expected.WocheMarke = expected.MonatMarke =
+        expected.Geuebt = expected.Gefragt = got.RichtigAm;
+    compareWords(got, expected);
+
+    TWort untouched = words[other];
+    untouched.Status = 2;
+    compareWords(file[movesToEnd ? (other == 0 ? 0 : 1) : other], untouched);
+}
+
+void TestPractice::correctedMeaningCountsForTheRestOfTheRun()
+{
+    const QVector<TWort> words{word(5, "amo", "lieben")};
+    Trainer t(words);
+    t.state.settings.Einstellungen.KoennenAnzeigen = false;
+    t.practise(5, 1, [&] {
+        for (int i = 0; i < 3; ++i)
+            t.answer(QStringLiteral("mögen"));
+        QVERIFY(t.answered(QStringLiteral("lieben")));
+        // With the ellipse switched off it stays hidden and black.
+        QVERIFY(!t.form4->Shape1->isVisible());
+        QCOMPARE(t.form4->Shape1->brushColor(), kBlack);
+
+        Trainer::whenShown(t.form7.get(), [&] {
+            TForm7 &f = *t.form7;
+            typeText(f.Edit1, QStringLiteral("xyz"));
+            f.Edit2->clear();
+            QTest::mouseClick(f.Button2, Qt::LeftButton); // "Rückgängig"
+            QCOMPARE(f.Edit1->text(), QStringLiteral("amo"));
+            QCOMPARE(f.Edit2->text(), QStringLiteral("lieben"));
+            f.Edit2->clear();
+            typeText(f.Edit2, QStringLiteral("gern haben"));
+            t.pressEsc(f.Edit2);
+        });
+        QTest::mouseClick(t.form4->Button1, Qt::LeftButton);
+
+        // Status 3 after the failure: the same word again, judged by the new meaning.
+        QCOMPARE(t.question(), QStringLiteral("amo"));
+        t.answer(QStringLiteral("lieben"));
+        QVERIFY(t.asking());
+        t.answer(QStringLiteral("Gern  haben"));
+        QVERIFY(t.answered(QStringLiteral("gern haben")));
+        t.pressEsc(t.form4->OK);
+    });
+
+    const QVector<TWort> file = t.fileRecords();
+    QCOMPARE(file.size(), 1);
+    const TWort &w = file[0];
+    QCOMPARE(w.Latein.text(), QByteArray("amo"));
+    QCOMPARE(w.Deutsch.text(), QByteArray("gern haben"));
+    QCOMPARE(w.Falsch, quint16(1));
+    QCOMPARE(w.Richtig2, quint16(1));
+    QCOMPARE(w.Richtig1, quint16(0));
+    QCOMPARE(w.Ergebnis, quint8(4)); // the first question's grade stays
+    QCOMPARE(w.Status, quint8(3));
+    QCOMPARE(w.Durchgaenge, 1);
+    QCOMPARE(double(w.RichtigAm), kEntered);
+}
+
+void TestPractice::optionsStartKeys_data()
+{
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<int>("status"); // of the one word while it is asked
+
+    QTest::newRow("n") << "n" << 1 << 2;
+    QTest::newRow("f") << "f" << 2 << 3;
+    QTest::newRow("p") << "p" << 3 << 2;
+    QTest::newRow("o") << "o" << 4 << 2;
+    QTest::newRow("Enter, Enter") << "\r\r" << 1 << 2;
+}
+
+void TestPractice::optionsStartKeys()
+{
+    QFETCH(QString, keys);
+    QFETCH(int, mode);
+    QFETCH(int, status);
+
+    QVector<TWort> words{word(3, "amo", "lieben"), word(7, "video", "sehen")};
+    words[1].Status = 3; // asked in every mode
+    Trainer t(words);
+    t.folder.write(QStringLiteral("Vokabix2.ini"), settingsBytes(3, true, 2, false));
+
+    bool duringRun = false;
+    Trainer::whenShown(t.form3.get(), [&] {
+        TForm3 &f = *t.form3;
+        QCOMPARE(f.SpinEdit1->value(), 3);
+        QVERIFY(f.SpinEdit1->isAncestorOf(f.lastFocused()) || f.lastFocused() == f.SpinEdit1);
+        QLineEdit *page = f.SpinEdit1->lineEdit();
+        page->clear();
+        typeText(page, QStringLiteral("7"));
+
+        Trainer::whenShown(t.form4.get(), [&] {
+            duringRun = !t.main.isVisible() && !t.form3->isVisible()
+                && t.state.Uebungsart == mode && t.question() == QStringLiteral("video")
+                && t.state.store.Woerter[0].Status == status && !t.form4->Shape1->isVisible();
+            t.pressEsc(t.form4->AntwortEdit);
+        });
+        if (keys == "\r\r") {
+            QTest::keyClick(page, Qt::Key_Return);
+            QCOMPARE(f.lastFocused(), f.Button1);
+            QTest::keyClick(f.Button1, Qt::Key_Return);
+        } else {
+            QTest::keyClick(page, keys.at(0).toLatin1());
+        }
+    });
+    t.form3->showModal();
+
+    QVERIFY(duringRun);
+    QCOMPARE(t.form3->SpinEdit1->text(), QStringLiteral("7")); // the letter never reached the field
+    QVERIFY(t.main.isVisible());
+    QVERIFY(!t.form3->isVisible());
+    QCOMPARE(t.folder.read(QStringLiteral("Vokabix2.ini")), settingsBytes(7, true, 2, false));
+    const QVector<TWort> file = t.fileRecords();
+    QCOMPARE(int(file[1].Status), status);
+    QCOMPARE(recordBytes(file[0]), recordBytes(words[0]));
+}
+
+void TestPractice::optionsShowAndStoreSettings_data()
+{
+    QTest::addColumn<QByteArray>("stored");
+    QTest::addColumn<QString>("shownPage");
+    QTest::addColumn<bool>("shownLD");
+    QTest::addColumn<int>("shownMeanings"); // 1, 2, or 0 for "&Alle Bedeutungen"
+    QTest::addColumn<bool>("shownTick");
+    QTest::addColumn<QByteArray>("written");
+
+    QTest::newRow("defaults") << settingsBytes(12, true, 1, true) << "12" << true << 1 << true
+                              << settingsBytes(12, true, 1, true);
+    QTest::newRow("two meanings, German-Latin") << settingsBytes(-3, false, 2, false) << "-3" << false << 2
+                                                << false << settingsBytes(-3, false, 2, false);
+    QTest::newRow("meanings 7 shown as all, written as 0")
+        << settingsBytes(4, true, 7, true) << "4" << true << 0 << true << settingsBytes(4, true, 0, true);
+    QByteArray empty;
+    QByteArray zero(16, '\0');
+    QTest::newRow("empty settings file: all zero") << empty << "0" << false << 0 << false << zero;
+}
+
+void TestPractice::optionsShowAndStoreSettings()
+{
+    QFETCH(QByteArray, stored);
+    QFETCH(QString, shownPage);
+    QFETCH(bool, shownLD);
+    QFETCH(int, shownMeanings);
+    QFETCH(bool, shownTick);
+    QFETCH(QByteArray, written);
+
+    Trainer t({word(3, "amo", "lieben")});
+    std::memset(&t.state.settings.Einstellungen, 0, sizeof(TOptionen)); // as at program start
+    t.folder.write(QStringLiteral("Vokabix2.ini"), stored);
+
+    Trainer::whenShown(t.form3.get(), [&] {
+        TForm3 &f = *t.form3;
+        QCOMPARE(f.SpinEdit1->text(), shownPage);
+        QCOMPARE(f.LD->isChecked(), shownLD);
+        QCOMPARE(f.DL->isChecked(), !shownLD);
+        QCOMPARE(f.Min1Bed->isChecked(), shownMeanings == 1);
+        QCOMPARE(f.Min2Bed->isChecked(), shownMeanings == 2);
+        QCOMPARE(f.AlleBed->isChecked(), shownMeanings == 0);
+        QCOMPARE(f.CheckBox1->isChecked(), shownTick);
+        QVERIFY(!f.CheckBox1->isEnabled() && !f.Panel1->isEnabled() && !f.Panel2->isEnabled());
+        t.pressEsc(f.SpinEdit1->lineEdit());
+    });
+    t.form3->showModal();
+
+    QVERIFY(!t.form3->isVisible());
+    QCOMPARE(t.folder.read(QStringLiteral("Vokabix2.ini")), written);
+    QCOMPARE(t.folder.read(QStringLiteral("vokabix2.dat")), t.before); // no run, no write
+}
+
+void TestPractice::optionsLoadFailureReturnsToMainWindow()
+{
+    Trainer t({word(3, "amo", "lieben")});
+    // A folder where the word file was: loading the page fails.
+    QVERIFY(QFile::remove(t.folder.file(QStringLiteral("vokabix2.dat"))));
+    QVERIFY(QDir(t.folder.path()).mkdir(QStringLiteral("vokabix2.dat")));
+
+    bool runStarted = false;
+    Trainer::whenShown(t.form3.get(), [&] {
+        QLineEdit *page = t.form3->SpinEdit1->lineEdit();
+        page->clear();
+        typeText(page, QStringLiteral("3"));
+        QTimer::singleShot(0, t.form4.get(), [&] {
+            runStarted = t.form4->isVisible();
+            if (runStarted)
+                t.form4->close();
+        });
+        QTest::keyClick(page, 'n');
+    });
+    bool stuck = false;
+    QTimer::singleShot(2000, t.form3.get(), [&] {
+        stuck = t.form3->isShowingModally();
+        if (stuck)
+            t.form3->close();
+    });
+    t.form3->showModal();
+    QVERIFY(!stuck);
+
+    // Not left with two hidden windows: back in the main window, error shown.
+    QVERIFY(!runStarted);
+    QVERIFY(t.main.isVisible());
+    QVERIFY(!t.form3->isVisible());
+    QVERIFY(!t.form3->isShowingModally());
+    QCOMPARE(t.boxes.size(), 1);
+    QCOMPARE(t.boxes[0].kind, forms::BoxKind::Error);
+    QCOMPARE(t.folder.read(QStringLiteral("Vokabix2.ini")).left(4), QByteArray("\x03\0\0\0", 4));
+}
+
+void TestPractice::sharedGeneratorSeededAndDrawnFrom()
+{
+    Trainer t({word(5, "amo", "lieben"), word(5, "video", "sehen")});
+
+    AppState other;
+    const QRandomGenerator unseeded = other.random;
+    TForm4 window(other);
+    QVERIFY(other.random != unseeded); // seeded by the window's creation
+
+    const QRandomGenerator beforeRun = t.state.random;
+    t.practise(5, 1, [&] { t.pressEsc(t.form4->AntwortEdit); });
+    QVERIFY(t.state.random != beforeRun); // the word asked was drawn from it
+}
+
+QTEST_MAIN(TestPractice)
+#include "tst_practice.moc"

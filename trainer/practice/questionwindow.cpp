@@ -1,0 +1,202 @@
+#include "questionwindow.h"
+
+#include "ansitext.h"
+#include "ansivalidator.h"
+#include "answercheck.h"
+#include "appstate.h"
+#include "datetime.h"
+#include "ellipse.h"
+#include "learningrecord.h"
+#include "messages.h"
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTime>
+#include <QTimer>
+
+#include <limits>
+
+namespace {
+
+QFont boldFont(QWidget *widget)
+{
+    QFont font = widget->font();
+    font.setBold(true);
+    font.setPixelSize(16);
+    return font;
+}
+
+} // namespace
+
+TForm4::TForm4(AppState &state, QWidget *parent)
+    : Form(parent), state(state)
+{
+    setWindowTitle(QStringLiteral("Vokabix 2"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                   | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
+                   | Qt::WindowStaysOnTopHint);
+    setFixedSize(594, 121);
+
+    FrageLabel = new QLabel(QStringLiteral("Frage"), this);
+    FrageLabel->setFont(boldFont(FrageLabel));
+    FrageLabel->setGeometry(8, 8, 577, 24);
+
+    AntwortEdit = new QLineEdit(QStringLiteral("Antwort"), this);
+    AntwortEdit->setFont(boldFont(AntwortEdit));
+    AntwortEdit->setGeometry(8, 40, 577, 28);
+    // No length limit of its own, but only text the word file's code page can hold.
+    forms::restrictToAnsi(AntwortEdit, std::numeric_limits<qint16>::max());
+
+    OK = new QPushButton(QStringLiteral("OK"), this);
+    OK->setGeometry(8, 88, 41, 25);
+    OK->hide();
+
+    Button1 = new QPushButton(QStringLiteral("&Abändern"), this);
+    Button1->setGeometry(56, 88, 67, 25);
+    Button1->hide();
+
+    Shape1 = new Ellipse(this);
+    Shape1->setGeometry(136, 88, 449, 25);
+    Shape1->setBrushColor(Qt::black);
+
+    Timer1 = new QTimer(this);
+    Timer1->setInterval(1);
+    Timer1->setSingleShot(true);
+
+    setTabOrder(AntwortEdit, OK);
+    setTabOrder(OK, Button1);
+
+    onKeyPress(AntwortEdit, [this](int &key) { AntwortEditKeyPress(key); });
+    onClick(OK, [this] { OKClick(); });
+    onClick(Button1, [this] { Button1Click(); });
+    connect(Timer1, &QTimer::timeout, this, [this] { guard([this] { Timer1Timer(); }); });
+
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+
+    // One generator per program run, shared with the review.
+    state.random.seed(quint32(QTime::currentTime().msecsSinceStartOfDay()));
+}
+
+bool TForm4::PruefeAntwort(const QString &Antwort) const
+{
+    return ::PruefeAntwort(ansi::fromUnicode(Antwort),
+                           state.store.Woerter[AktuellesWort].Deutsch.text());
+}
+
+bool TForm4::hasCurrentWord() const
+{
+    return AktuellesWort >= 0 && AktuellesWort < state.store.Anzahl;
+}
+
+void TForm4::FormShow()
+{
+    OK->hide();
+    Button1->hide();
+    Shape1->setVisible(state.settings.Einstellungen.KoennenAnzeigen);
+    AntwortEdit->setEnabled(true);
+    focusControl(AntwortEdit);
+    practice::startRun(state.store.Woerter, state.store.Anzahl, state.Uebungsart);
+    NaechstesWort();
+}
+
+void TForm4::FormClose()
+{
+    state.store.SpeichereWoerter();
+}
+
+void TForm4::FormKeyPress(int &key)
+{
+    if (key == 27)
+        close();
+}
+
+void TForm4::AntwortEditKeyPress(int &key)
+{
+    if (key != 13)
+        return;
+    key = 0;
+    // Only a run with a word on show can take an answer.
+    if (!hasCurrentWord() || Versuch >= 3)
+        return;
+
+    const double t = datetime::now();
+    const bool accepted = PruefeAntwort(AntwortEdit->text());
+    TWort &word = state.store.Woerter[AktuellesWort];
+    const practice::AnswerOutcome outcome =
+        practice::recordAnswer(word, Versuch, accepted, t, &datetime::now);
+
+    if (!outcome.questionOver) {
+        AntwortEdit->clear();
+        return;
+    }
+    OK->show();
+    Button1->show();
+    focusControl(OK);
+    AntwortEdit->setText(ansi::toUnicode(word.Deutsch.text()));
+    AntwortEdit->setEnabled(false);
+    if (outcome.beep)
+        forms::beep(1);
+    ZeigeKoennen();
+}
+
+void TForm4::OKClick()
+{
+    if (hasCurrentWord()) {
+        qint32 &passes = state.store.Woerter[AktuellesWort].Durchgaenge;
+        if (passes < std::numeric_limits<qint32>::max())
+            ++passes;
+    }
+    AntwortEdit->setEnabled(true);
+    focusControl(AntwortEdit);
+    OK->hide();
+    Button1->hide();
+    Shape1->setBrushColor(Qt::black);
+    Timer1->stop();
+    NaechstesWort();
+}
+
+void TForm4::Button1Click()
+{
+    state.windows.form7->showModal();
+    focusControl(OK);
+    clickButton(OK);
+}
+
+void TForm4::Timer1Timer()
+{
+    Timer1->stop();
+    close();
+}
+
+void TForm4::NaechstesWort()
+{
+    Shape1->setBrushColor(Qt::black);
+    const qint32 next = practice::pickNextWord(
+        state.store.Woerter, state.store.Anzahl, AktuellesWort,
+        [this](quint32 n) { return state.random.bounded(n); });
+    if (next < 0) {
+        forms::showMessage(QStringLiteral("Keine weiteren Wörter"));
+        // A close asked for while the window is still being shown may be lost;
+        // the timer's first tick closes it for sure.
+        close();
+        Timer1->start();
+        return;
+    }
+    AktuellesWort = next;
+    FrageLabel->setText(ansi::toUnicode(state.store.Woerter[AktuellesWort].Latein.text()));
+    Versuch = 0;
+    AntwortEdit->clear();
+}
+
+void TForm4::ZeigeKoennen()
+{
+    if (!state.settings.Einstellungen.KoennenAnzeigen || !hasCurrentWord())
+        return;
+    const QColor colour = practice::koennenColour(state.store.Woerter[AktuellesWort].Status);
+    if (colour.isValid())
+        Shape1->setBrushColor(colour);
+}
