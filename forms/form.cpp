@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QList>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QTextEdit>
@@ -575,4 +576,10 @@ QAbstractButton *Form::accessButton(int key) const
             return button;
     }
     return nullptr;
+}
+
+void Form::centerOnScreen()
+{
+    if (const QScreen *where = screen())
+        move(where->availableGeometry().center() - rect().center());
 }

@@ -49,6 +49,9 @@ public:
     // The control that has, or last had, this window's focus.
     QWidget *lastFocused() const { return m_lastFocused; }
 
+    // Places the window in the middle of its screen.
+    void centerOnScreen();
+
     // Runs the button's click handler directly, as a program's click does.
     // Called from a handler, a FileError in it abandons the calling handler
     // too; a button without a registered handler gets QAbstractButton::click().

@@ -18,6 +18,10 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Vokabix2"));
     QApplication::setApplicationVersion(QStringLiteral("2.0.0.0"));
     QApplication::setWindowIcon(appIcon());
+    // The windows are laid out for a small dialog font (8 pt at 96 dpi).
+    QFont font = QApplication::font();
+    font.setPixelSize(11);
+    QApplication::setFont(font);
 
     AppState state;
     state.store.notify = forms::showMessage;

@@ -36,6 +36,7 @@ TForm1::TForm1(AppState &state, QWidget *parent)
     onClick(Button4, [this] { close(); });
 
     Button3->setFocus();
+    centerOnScreen();
     FormCreate();
 }
 

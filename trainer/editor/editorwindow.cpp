@@ -12,7 +12,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QScreen>
 
 namespace {
 
@@ -97,8 +96,7 @@ TForm2::TForm2(AppState &state, QWidget *parent) : Form(parent), m_state(state)
     // No page is loaded here: the window is not visible yet.
     LektionEdit->setValue(0);
 
-    if (QScreen *where = screen())
-        move(where->availableGeometry().center() - rect().center());
+    centerOnScreen();
 }
 
 void TForm2::createControls()

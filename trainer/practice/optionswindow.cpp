@@ -6,12 +6,10 @@
 
 #include <QCheckBox>
 #include <QFrame>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 
 namespace {
 
@@ -72,10 +70,10 @@ TForm3::TForm3(AppState &state, QWidget *parent)
     AlleBed = radioButton("&Alle Bedeutungen", Panel2, 36);
     Min1Bed->setChecked(true);
 
-    Button1 = startButton("&Neu üben", this, 8, 80);
-    Button2 = startButton("Üben &fortsetzen", this, 92, 100);
-    Button3 = startButton("&Problemfälle üben", this, 196, 105);
-    Button4 = startButton("Langfristige Pr&oblemfälle", this, 305, 112);
+    Button1 = startButton("&Neu üben", this, 8, 70);
+    Button2 = startButton("Üben &fortsetzen", this, 82, 96);
+    Button3 = startButton("&Problemfälle üben", this, 182, 106);
+    Button4 = startButton("Langfristige Pr&oblemfälle", this, 292, 125);
 
     setTabOrder(SpinEdit1, Button1);
     setTabOrder(Button1, Button2);
@@ -93,8 +91,7 @@ TForm3::TForm3(AppState &state, QWidget *parent)
     onClick(Button3, [this] { Button3Click(); });
     onClick(Button4, [this] { Button4Click(); });
 
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    centerOnScreen();
 }
 
 void TForm3::FormShow()

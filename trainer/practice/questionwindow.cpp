@@ -9,11 +9,9 @@
 #include "learningrecord.h"
 #include "messages.h"
 
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QTime>
 #include <QTimer>
 
@@ -74,8 +72,7 @@ TForm4::TForm4(AppState &state, QWidget *parent)
     onClick(Button1, [this] { Button1Click(); });
     connect(Timer1, &QTimer::timeout, this, [this] { guard([this] { Timer1Timer(); }); });
 
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    centerOnScreen();
 
     // One generator per program run, shared with the review.
     state.random.seed(quint32(QTime::currentTime().msecsSinceStartOfDay()));

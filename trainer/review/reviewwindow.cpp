@@ -7,7 +7,6 @@
 
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 #include <QSlider>
 
 namespace {
@@ -72,8 +71,7 @@ TForm5::TForm5(AppState &state, QWidget *parent) : Form(parent), m_state(state)
     onClick(Button2, [this] { Button2Click(); });
     onClick(Button3, [this] { Button3Click(); });
 
-    if (QScreen *screen = this->screen())
-        move(screen->availableGeometry().center() - rect().center());
+    centerOnScreen();
 }
 
 QLabel *TForm5::makeLabel(const QString &text, int left, int top)

@@ -7,7 +7,6 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 
 namespace {
 constexpr int kEsc = 27;
@@ -57,8 +56,7 @@ TForm6::TForm6(AppState &state, QWidget *parent) : Form(parent)
     onClick(RadioButton2, [this] { RadioButton2Click(); });
     onClick(Button1, [this] { Button1Click(); });
 
-    if (QScreen *screen = this->screen())
-        move(screen->availableGeometry().center() - rect().center());
+    centerOnScreen();
 
     // A read error is shown here and leaves the window with what was read.
     guard([this, &state] { FormCreate(state); });
