@@ -27,7 +27,13 @@ public:
             m_fd = ::open(name.constData(), flags | O_CLOEXEC);
         } while (m_fd < 0 && errno == EINTR);
         if (m_fd < 0)
-            throw FileError::fromErrno(errno);
+            throw FileError::forFile(path, errno);
+        // A folder opens for reading but is no file to import from.
+        struct stat info;
+        if (::fstat(m_fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+            ::close(m_fd);
+            throw FileError::forFile(path, EISDIR);
+        }
     }
     ~Descriptor() { ::close(m_fd); }
     Descriptor(const Descriptor &) = delete;

@@ -13,6 +13,9 @@ public:
 
     // An error from a failed system call, described by the system's own text.
     static FileError fromErrno(int errorNumber);
+    // An error opening a named file; the message names the file, so the user
+    // knows which one is missing.
+    static FileError forFile(const QString &path, int errorNumber);
 
     const QString &description() const { return m_description; }
 

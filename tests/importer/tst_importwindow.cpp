@@ -168,12 +168,13 @@ void TestImportWindow::boxes_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QByteArray>("wordBytesAfter");
 
-    const QString missing = FileError::fromErrno(ENOENT).description();
     const int error = int(forms::BoxKind::Error);
-    QTest::newRow("no import file") << QByteArray() << wordFileBefore() << error << missing
-                                    << wordFileBefore();
-    QTest::newRow("no word file") << importFile() << QByteArray() << error << missing
-                                  << QByteArray();
+    QTest::newRow("no import file")
+        << QByteArray() << wordFileBefore() << error
+        << QStringLiteral("Die Datei \u201eimport.dat\u201c wurde nicht gefunden.") << wordFileBefore();
+    QTest::newRow("no word file")
+        << importFile() << QByteArray() << error
+        << QStringLiteral("Die Datei \u201evokabix2.dat\u201c wurde nicht gefunden.") << QByteArray();
     QTest::newRow("damaged import file")
         << importFile() + recordBytes(kPage3a).left(100) << wordFileBefore() << error
         << QStringLiteral("Die Datei \u201eimport.dat\u201c endet mit einem unvollst\u00e4ndigen "

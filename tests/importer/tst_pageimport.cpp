@@ -134,12 +134,13 @@ void TestPageImport::unusableFiles_data()
     QTest::addColumn<QString>("importEntry");  // "file", "folder" or "" (missing)
     QTest::addColumn<QString>("wordEntry");
     QTest::addColumn<int>("error");
+    QTest::addColumn<QString>("named");   // the file the message names
 
-    QTest::newRow("no import file") << "" << "file" << ENOENT;
-    QTest::newRow("no word file") << "file" << "" << ENOENT;
-    QTest::newRow("neither file") << "" << "" << ENOENT;
-    QTest::newRow("import file is a folder") << "folder" << "file" << EISDIR;
-    QTest::newRow("word file is a folder") << "file" << "folder" << EISDIR;
+    QTest::newRow("no import file") << "" << "file" << ENOENT << "import.dat";
+    QTest::newRow("no word file") << "file" << "" << ENOENT << "vokabix2.dat";
+    QTest::newRow("neither file") << "" << "" << ENOENT << "import.dat";
+    QTest::newRow("import file is a folder") << "folder" << "file" << EISDIR << "import.dat";
+    QTest::newRow("word file is a folder") << "file" << "folder" << EISDIR << "vokabix2.dat";
 }
 
 void TestPageImport::unusableFiles()
@@ -147,6 +148,7 @@ void TestPageImport::unusableFiles()
     QFETCH(QString, importEntry);
     QFETCH(QString, wordEntry);
     QFETCH(int, error);
+    QFETCH(QString, named);
 
     TestFolder folder;
     const QByteArray importFile = fileBytes({usedWord(3, "amare", 45003)});
@@ -164,7 +166,8 @@ void TestPageImport::unusableFiles()
         importPage(3);
         QFAIL("the import did not report the unusable file");
     } catch (const FileError &e) {
-        QCOMPARE(e.description(), FileError::fromErrno(error).description());
+        QCOMPARE(e.description(), FileError::forFile(named, error).description());
+        QVERIFY(e.description().contains(named));
     }
 
     QCOMPARE(folderEntries(), before);
