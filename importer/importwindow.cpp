@@ -1,5 +1,6 @@
 #include "importwindow.h"
 
+#include "accessibility.h"
 #include "messages.h"
 #include "pageimport.h"
 #include "spinedit.h"
@@ -43,6 +44,10 @@ TForm1::TForm1(QWidget *parent) : Form(parent)
 
     setTabOrder(Button1, SpinEdit1);
     setTabOrder(SpinEdit1, Memo1);
+
+    forms::nameButtons(this);
+    forms::nameField(SpinEdit1, Label1);
+    forms::nameField(Memo1, QStringLiteral("Hinweis"));
     Button1->setFocus();
 
     onClick(Button1, [this] { Button1Click(); });

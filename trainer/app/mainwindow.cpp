@@ -1,5 +1,6 @@
 #include "mainwindow.h"
 
+#include "accessibility.h"
 #include "appstate.h"
 #include "fileerror.h"
 #include "messages.h"
@@ -29,6 +30,7 @@ TForm1::TForm1(AppState &state, QWidget *parent)
     Label3 = new QLabel(QStringLiteral("Das Programm unterstützt keine 3D-Beschleuniger!"), this);
     Label3->setGeometry(144, 96, 153, 26);
     Label3->setWordWrap(true);
+    forms::nameButtons(this);
 
     onClick(Button1, [this] { showModalIfThere(m_state.windows.form2); });
     onClick(Button2, [this] { showModalIfThere(m_state.windows.form5); });

@@ -1,5 +1,6 @@
 #include "editorwindow.h"
 
+#include "accessibility.h"
 #include "ansitext.h"
 #include "ansivalidator.h"
 #include "appstate.h"
@@ -139,6 +140,13 @@ void TForm2::createControls()
     setTabOrder(Button1, Neueswortbutton);
     setTabOrder(Neueswortbutton, LektionEdit);
     setTabOrder(LektionEdit, Button2);
+
+    forms::nameButtons(this);
+    forms::nameField(LektionEdit, Label1);
+    forms::nameField(LateinEdit, Label2);
+    forms::nameField(DeutschEdit, Label3);
+    // The list has no label of its own; it holds the page's Latin headwords.
+    forms::nameField(ListBox1, QStringLiteral("Wörter"));
 }
 
 void TForm2::connectHandlers()

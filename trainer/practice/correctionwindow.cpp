@@ -1,5 +1,6 @@
 #include "correctionwindow.h"
 
+#include "accessibility.h"
 #include "ansitext.h"
 #include "ansivalidator.h"
 #include "appstate.h"
@@ -39,6 +40,11 @@ TForm7::TForm7(AppState &state, QWidget *parent)
     setTabOrder(Edit1, Edit2);
     setTabOrder(Edit2, Button1);
     setTabOrder(Button1, Button2);
+
+    // The two fields have no labels; their names say what they hold.
+    forms::nameButtons(this);
+    forms::nameField(Edit1, QStringLiteral("Latein"));
+    forms::nameField(Edit2, QStringLiteral("Deutsch"));
 
     onClick(Button1, [this] { Button1Click(); });
     onClick(Button2, [this] { Button2Click(); });

@@ -1,5 +1,6 @@
 #include "optionswindow.h"
 
+#include "accessibility.h"
 #include "appstate.h"
 #include "fileerror.h"
 #include "spinedit.h"
@@ -85,6 +86,9 @@ TForm3::TForm3(AppState &state, QWidget *parent)
     setTabOrder(Min1Bed, Min2Bed);
     setTabOrder(Min2Bed, AlleBed);
     setTabOrder(AlleBed, Button4);
+
+    forms::nameButtons(this);
+    forms::nameField(SpinEdit1, Label1);
 
     onClick(Button1, [this] { Button1Click(); });
     onClick(Button2, [this] { Button2Click(); });

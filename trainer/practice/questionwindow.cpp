@@ -1,5 +1,6 @@
 #include "questionwindow.h"
 
+#include "accessibility.h"
 #include "ansitext.h"
 #include "ansivalidator.h"
 #include "answercheck.h"
@@ -66,6 +67,13 @@ TForm4::TForm4(AppState &state, QWidget *parent)
 
     setTabOrder(AntwortEdit, OK);
     setTabOrder(OK, Button1);
+
+    forms::nameButtons(this);
+    forms::nameField(AntwortEdit, QStringLiteral("Antwort"));
+    forms::nameField(Shape1, QStringLiteral("Fortschritt"));
+    // The label's own text, the word asked, stays what a reader speaks; no
+    // buddy, since an '&' in a Latin word would then become an access key.
+    FrageLabel->setAccessibleDescription(QStringLiteral("Frage"));
 
     onKeyPress(AntwortEdit, [this](int &key) { AntwortEditKeyPress(key); });
     onClick(OK, [this] { OKClick(); });

@@ -1,5 +1,6 @@
 #include "reviewwindow.h"
 
+#include "accessibility.h"
 #include "appstate.h"
 #include "reviewclock.h"
 #include "reviewselection.h"
@@ -66,6 +67,19 @@ TForm5::TForm5(AppState &state, QWidget *parent) : Form(parent), m_state(state)
     setTabOrder(TrackBar4, Button1);
     setTabOrder(Button1, Button2);
     setTabOrder(Button2, Button3);
+
+    forms::nameButtons(this);
+    forms::nameField(SpinEdit1, Label1);
+    // A track bar is named by its criterion; the label beside it explains it.
+    auto nameCriterion = [](QSlider *bar, QLabel *label, const QString &name) {
+        forms::nameField(bar, name);
+        bar->setAccessibleDescription(label->text());
+        label->setBuddy(bar);
+    };
+    nameCriterion(TrackBar1, Label3, QStringLiteral("Alter"));
+    nameCriterion(TrackBar2, Label4, QStringLiteral("Können"));
+    nameCriterion(TrackBar3, Label6, QStringLiteral("Aktualität"));
+    nameCriterion(TrackBar4, Label5, QStringLiteral("Zufall"));
 
     onClick(Button1, [this] { Button1Click(); });
     onClick(Button2, [this] { Button2Click(); });

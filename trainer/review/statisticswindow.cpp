@@ -1,5 +1,6 @@
 #include "statisticswindow.h"
 
+#include "accessibility.h"
 #include "appstate.h"
 #include "paintbox.h"
 
@@ -49,6 +50,9 @@ TForm6::TForm6(AppState &state, QWidget *parent) : Form(parent)
 
     setTabOrder(Button1, RadioButton1);
     setTabOrder(RadioButton1, RadioButton2);
+
+    forms::nameButtons(this);
+    forms::nameField(PaintBox1, QStringLiteral("Diagramm"));
 
     PaintBox1->onPaint = [this](QPainter &painter) { PaintBox1Paint(painter); };
     PaintBox1->onMouseMove = [this](int x, int) { PaintBox1MouseMove(x); };
