@@ -583,3 +583,20 @@ void Form::centerOnScreen()
     if (const QScreen *where = screen())
         move(where->availableGeometry().center() - rect().center());
 }
+
+void Form::setFixedDialog(int clientWidth, int clientHeight, bool stayOnTop)
+{
+    Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                            | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    if (stayOnTop)
+        flags |= Qt::WindowStaysOnTopHint;
+    setWindowFlags(flags);
+    setFixedSize(clientWidth, clientHeight);
+}
+
+void forms::useDialogFont()
+{
+    QFont font = QApplication::font();
+    font.setPixelSize(11);
+    QApplication::setFont(font);
+}

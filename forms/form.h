@@ -51,6 +51,9 @@ public:
 
     // Places the window in the middle of its screen.
     void centerOnScreen();
+    // A dialog frame of fixed client size whose only border icon is the close
+    // box; with `stayOnTop` in front of other windows.
+    void setFixedDialog(int clientWidth, int clientHeight, bool stayOnTop);
 
     // Runs the button's click handler directly, as a program's click does.
     // Called from a handler, a FileError in it abandons the calling handler
@@ -125,3 +128,9 @@ private:
     bool m_exitRunning = false;
     bool m_owesDeactivate = false;
 };
+
+namespace forms {
+// The windows are laid out for a small dialog font (8 pt at 96 dpi); call
+// once after the application object exists.
+void useDialogFont();
+} // namespace forms

@@ -1,3 +1,4 @@
+#include "form.h"
 #include "importwindow.h"
 
 #include <QApplication>
@@ -7,6 +8,7 @@
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    forms::useDialogFont();
     TForm1 window;
     window.show();
     return app.exec();

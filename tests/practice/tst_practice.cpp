@@ -264,8 +264,7 @@ void TestPractice::modeOneAllRightAtFirstTry()
 
     // The close tick a moment later writes back empty lists: nothing changes.
     const QByteArray after = t.folder.read(QStringLiteral("vokabix2.dat"));
-    QTest::qWait(20);
-    QVERIFY(!t.form4->Timer1->isActive());
+    QTRY_VERIFY(!t.form4->Timer1->isActive());
     QCOMPARE(t.folder.read(QStringLiteral("vokabix2.dat")), after);
 }
 
@@ -488,8 +487,7 @@ void TestPractice::nothingToAsk()
     QVERIFY(!closedByWatchdog);
     QVERIFY(!t.form4->isVisible());
     QVERIFY(t.saidNothingLeft());
-    QTest::qWait(20);
-    QVERIFY(!t.form4->Timer1->isActive());
+    QTRY_VERIFY(!t.form4->Timer1->isActive());
     QCOMPARE(t.boxes.size(), 1);
     QCOMPARE(t.state.store.Anzahl, 0);
 

@@ -1,39 +1,23 @@
 #include "appicon.h"
 
-#include <QPainter>
-#include <QPainterPath>
+// The resources sit in a static library; without this reference the linker
+// would drop them from the program.
+static void initResources()
+{
+    Q_INIT_RESOURCE(resources);
+}
 
 QImage appIconImage()
 {
-    QImage image(32, 32, QImage::Format_ARGB32);
-    image.fill(Qt::transparent);
-    QPainter p(&image);
-    // An open book in dark red with a golden V on its pages.
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(128, 0, 0));
-    p.drawRoundedRect(QRectF(1, 4, 30, 24), 3, 3);
-    p.setBrush(QColor(255, 255, 255));
-    p.drawRect(QRectF(3, 6, 12, 20));
-    p.drawRect(QRectF(17, 6, 12, 20));
-    p.setBrush(QColor(128, 128, 128));
-    p.drawRect(QRectF(15, 6, 2, 21));
-    QPainterPath v;
-    v.moveTo(6, 9);
-    v.lineTo(10, 9);
-    v.lineTo(16, 22);
-    v.lineTo(22, 9);
-    v.lineTo(26, 9);
-    v.lineTo(18, 25);
-    v.lineTo(14, 25);
-    v.closeSubpath();
-    p.setBrush(QColor(255, 192, 0));
-    p.setPen(QPen(QColor(128, 64, 0), 1));
-    p.drawPath(v);
-    p.end();
-    return image;
+    initResources();
+    return QImage(QStringLiteral(":/icons/vokabix2-32.png"));
 }
 
 QIcon appIcon()
 {
-    return QIcon(QPixmap::fromImage(appIconImage()));
+    initResources();
+    QIcon icon;
+    for (const int size : {32, 64, 128})
+        icon.addFile(QStringLiteral(":/icons/vokabix2-%1.png").arg(size), QSize(size, size));
+    return icon;
 }

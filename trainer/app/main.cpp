@@ -3,6 +3,7 @@
 #include "backgroundwindow.h"
 #include "correctionwindow.h"
 #include "editorwindow.h"
+#include "form.h"
 #include "mainwindow.h"
 #include "messages.h"
 #include "optionswindow.h"
@@ -18,10 +19,7 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Vokabix2"));
     QApplication::setApplicationVersion(QStringLiteral("2.0.0.0"));
     QApplication::setWindowIcon(appIcon());
-    // The windows are laid out for a small dialog font (8 pt at 96 dpi).
-    QFont font = QApplication::font();
-    font.setPixelSize(11);
-    QApplication::setFont(font);
+    forms::useDialogFont();
 
     AppState state;
     state.store.notify = forms::showMessage;

@@ -34,10 +34,7 @@ TForm3::TForm3(AppState &state, QWidget *parent)
     : Form(parent), state(state)
 {
     setWindowTitle(QStringLiteral("Optionen"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                   | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
-                   | Qt::WindowStaysOnTopHint);
-    setFixedSize(425, 169);
+    setFixedDialog(425, 169, true);
 
     Label1 = new QLabel(QStringLiteral("Seite:"), this);
     QFont labelFont = Label1->font();
@@ -71,10 +68,10 @@ TForm3::TForm3(AppState &state, QWidget *parent)
     AlleBed = radioButton("&Alle Bedeutungen", Panel2, 36);
     Min1Bed->setChecked(true);
 
-    Button1 = startButton("&Neu üben", this, 8, 70);
-    Button2 = startButton("Üben &fortsetzen", this, 82, 96);
-    Button3 = startButton("&Problemfälle üben", this, 182, 106);
-    Button4 = startButton("Langfristige Pr&oblemfälle", this, 292, 125);
+    Button1 = startButton("&Neu üben", this, 6, 62);
+    Button2 = startButton("Üben &fortsetzen", this, 71, 94);
+    Button3 = startButton("&Problemfälle üben", this, 168, 104);
+    Button4 = startButton("Langfristige Pr&oblemfälle", this, 275, 146);
 
     setTabOrder(SpinEdit1, Button1);
     setTabOrder(Button1, Button2);

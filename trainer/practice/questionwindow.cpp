@@ -34,10 +34,7 @@ TForm4::TForm4(AppState &state, QWidget *parent)
     : Form(parent), state(state)
 {
     setWindowTitle(QStringLiteral("Vokabix 2"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                   | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
-                   | Qt::WindowStaysOnTopHint);
-    setFixedSize(594, 121);
+    setFixedDialog(594, 121, true);
 
     FrageLabel = new QLabel(QStringLiteral("Frage"), this);
     FrageLabel->setFont(boldFont(FrageLabel));
@@ -46,6 +43,10 @@ TForm4::TForm4(AppState &state, QWidget *parent)
     AntwortEdit = new QLineEdit(QStringLiteral("Antwort"), this);
     AntwortEdit->setFont(boldFont(AntwortEdit));
     AntwortEdit->setGeometry(8, 40, 577, 28);
+    // The solution stands in the disabled field: keep it as readable as typed text.
+    QPalette readable = AntwortEdit->palette();
+    readable.setColor(QPalette::Disabled, QPalette::Text, readable.color(QPalette::Active, QPalette::Text));
+    AntwortEdit->setPalette(readable);
     // No length limit of its own, but only text the word file's code page can hold.
     forms::restrictToAnsi(AntwortEdit, std::numeric_limits<qint16>::max());
 

@@ -6,6 +6,7 @@
 #include "reviewselection.h"
 #include "spinedit.h"
 
+#include <QFontInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QSlider>
@@ -38,9 +39,7 @@ private:
 TForm5::TForm5(AppState &state, QWidget *parent) : Form(parent), m_state(state)
 {
     setWindowTitle(QStringLiteral("Wörter repetieren"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                   | Qt::WindowCloseButtonHint);
-    setFixedSize(440, 257);
+    setFixedDialog(440, 257, false);
 
     Label1 = makeLabel(QStringLiteral("Anzahl Wörter pro Portion:"), 8, 8);
     SpinEdit1 = new SpinEdit(this);
@@ -93,6 +92,14 @@ QLabel *TForm5::makeLabel(const QString &text, int left, int top)
     auto *label = new QLabel(text, this);
     label->move(left, top);
     label->adjustSize();
+    // A label too long for the window gets a smaller font, so it stays on its row.
+    const int room = width() - left - 4;
+    QFont font = label->font();
+    while (label->width() > room && QFontInfo(font).pixelSize() > 8) {
+        font.setPixelSize(QFontInfo(font).pixelSize() - 1);
+        label->setFont(font);
+        label->adjustSize();
+    }
     return label;
 }
 

@@ -31,17 +31,15 @@ QColor penColor(BarColor color)
 TForm6::TForm6(AppState &state, QWidget *parent) : Form(parent)
 {
     setWindowTitle(QStringLiteral("Statistik"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                   | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    setFixedSize(622, 391);
+    setFixedDialog(622, 391, false);
 
     PaintBox1 = new PaintBox(this);
     PaintBox1->setGeometry(0, 0, width(), 321);
     RadioButton1 = new QRadioButton(QStringLiteral("wie oft wurden alle Wörter zusammen geübt?"), this);
-    RadioButton1->setGeometry(8, 328, 241, 17);
+    RadioButton1->setGeometry(8, 328, 268, 17);
     RadioButton1->setChecked(true);
     RadioButton2 = new QRadioButton(QStringLiteral("Verhältnis richtige-mittlere-falsche Eingaben"), this);
-    RadioButton2->setGeometry(280, 328, 233, 17);
+    RadioButton2->setGeometry(280, 328, 336, 17);
     Button1 = new QPushButton(QStringLiteral("OK"), this);
     Button1->setGeometry(8, 360, 75, 25);
     Button1->setAutoDefault(false);
