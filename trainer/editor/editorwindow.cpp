@@ -88,9 +88,7 @@ TForm2::TForm2(AppState &state, QWidget *parent) : Form(parent), m_state(state)
 {
     m_state.windows.form2 = this;
     setWindowTitle(QStringLiteral("Wörter eingeben"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                   | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
-    setFixedSize(538, 133);
+    setFixedDialog(538, 133, true);
     createControls();
     connectHandlers();
 
