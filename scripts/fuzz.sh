@@ -1,0 +1,82 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets of fuzz/ with clang under ASan/UBSan and runs
+# each for a bounded time, one after the other; prints executions, crashes and
+# hangs (inputs running over 10 s) per target. Not part of the test run.
+#
+#   scripts/fuzz.sh [SECONDS_PER_TARGET] [TARGET...]
+#
+# SECONDS_PER_TARGET defaults to 180; without TARGETs every fuzz_* target runs.
+# The corpus grows in build-fuzz/corpus/<target>, findings are kept in
+# build-fuzz/findings/<target>. Exits 1 when any target found something.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+seconds=${1:-180}
+shift || true
+build="$root/build-fuzz"
+
+"$root/scripts/install-deps.sh"
+mapfile -t all < <(grep -ho 'vokabix_add_fuzzer([a-z_]*' "$root"/fuzz/*.cmake | sed 's/.*(//' | sort)
+targets=("$@")
+[[ ${#targets[@]} -eq 0 ]] && targets=("${all[@]}")
+
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+  -DVOKABIX_FUZZ=ON -DVOKABIX_SANITIZE=ON -DVOKABIX_TESTS=OFF -DVOKABIX_BENCH=OFF >/dev/null
+cmake --build "$build" --parallel "${VOKABIX_JOBS:-$(nproc)}" --target "${targets[@]}" generate_words >/dev/null
+
+# A few valid inputs to start from, written once into an empty corpus.
+seed() {
+  local target=$1 dir=$2 gen="$build/tools/generate_words" tmp
+  tmp=$(mktemp -d)
+  "$gen" "$tmp/one.dat" 5 1 1 1 >/dev/null
+  "$gen" "$tmp/three.dat" 30 1 3 2 >/dev/null
+  case $target in
+    fuzz_wordfile)  # change byte, repeat byte, word file
+      { printf '\x01\x00'; cat "$tmp/one.dat"; } >"$dir/retype"
+      { printf '\x06\x02'; cat "$tmp/three.dat"; printf 'rest'; } >"$dir/delete_with_tail"
+      { printf '\x03\x7f'; cat "$tmp/one.dat"; } >"$dir/add_to_a_long_page"
+      { printf '\x00\x00'; head -c 332 /dev/zero | tr '\0' 'X'; cat "$tmp/one.dat"; } >"$dir/not_a_word" ;;
+    fuzz_settings)  # mode byte, settings file
+      printf '\x00\x0c\x00\x00\x00\x01\x00\x00\x00\x01\x00\x00\x00\x01\x01\x00\x00' >"$dir/page_12"
+      printf '\x00\x05\x00' >"$dir/short"
+      printf '\x00' >"$dir/empty"
+      printf '\x01' >"$dir/missing" ;;
+    fuzz_import)  # page (4 bytes), import file
+      { printf '\x02\x00\x00\x00'; cat "$tmp/three.dat"; } >"$dir/page_2"
+      { printf '\x01\x00\x00\x00'; cat "$tmp/one.dat"; printf 'end'; } >"$dir/damaged_end" ;;
+    fuzz_answercheck)  # split byte, stored meaning, answer
+      printf '\x1edie Mutter, (der) Vater / Fraudie Mutter' >"$dir/alternatives"
+      printf '\x19entweder (-) oder (etwas)entweder oder' >"$dir/brackets" ;;
+  esac
+  rm -rf "$tmp"
+}
+
+failed=0
+printf '%-18s %12s %8s %6s %8s\n' target executions crashes hangs seconds
+for target in "${targets[@]}"; do
+  bin="$build/fuzz/$target"
+  corpus="$build/corpus/$target"
+  findings="$build/findings/$target"
+  mkdir -p "$corpus" "$findings"
+  [[ -z $(ls -A "$corpus") ]] && seed "$target" "$corpus"
+  marker="$build/findings/.$target.start"
+  touch "$marker"
+  executions=0
+  start=$SECONDS
+  # libFuzzer stops at its first finding; go on with the time that is left.
+  for ((attempt = 0; attempt < 20; attempt++)); do
+    left=$((seconds - (SECONDS - start)))
+    ((left > 0)) || break
+    log="$findings/../$target.log"
+    "$bin" -max_total_time="$left" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+      -artifact_prefix="$findings/" "$corpus" >"$log" 2>&1 || true
+    runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' | tail -1)
+    executions=$((executions + ${runs:-0}))
+    grep -q 'stat::number_of_executed_units' "$log" || { echo "$target did not run, see $log" >&2; failed=1; break; }
+    grep -qE '^==[0-9]+==|ERROR: libFuzzer|ALARM: working on the last Unit' "$log" || break
+  done
+  crashes=$(find "$findings" -newer "$marker" \( -name 'crash-*' -o -name 'leak-*' -o -name 'oom-*' \) | wc -l)
+  hangs=$(find "$findings" -newer "$marker" -name 'timeout-*' | wc -l)
+  ((crashes + hangs > 0)) && failed=1
+  printf '%-18s %12d %8d %6d %8d\n' "$target" "$executions" "$crashes" "$hangs" $((SECONDS - start))
+done
+exit $failed

@@ -1,0 +1,107 @@
+// One change of a word file, in a process of its own, for the campaigns that
+// kill it or race it against another. It prepares, prints "ready", waits for a
+// line on its standard input, makes the change, prints "done" with the moments
+// (CLOCK_MONOTONIC, ns) the change began and ended, and exits 0.
+//
+//   change_child writeback FOLDER   the trainer's write-back of page 7 of
+//                                   FOLDER/vokabix2.dat: one word practised and
+//                                   retyped, one deleted, one new
+//   change_child import FOLDER PAGE the importer's import of PAGE from
+//                                   FOLDER/import.dat
+//
+// Exit codes: 2 usage, 3 the word file does not open, 4 page 7 has fewer than
+// two words, 5 a file error (its text on standard error).
+#include "fileerror.h"
+#include "pageimport.h"
+#include "twort.h"
+#include "wordstore.h"
+
+#include <QCoreApplication>
+#include <QDir>
+
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+
+namespace {
+
+constexpr qint32 kWriteBackPage = 7;
+
+long long changeStartNs = 0;
+
+long long steadyNs()
+{
+    timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return t.tv_sec * 1000000000LL + t.tv_nsec;
+}
+
+void waitForGo()
+{
+    std::fputs("ready\n", stdout);
+    std::fflush(stdout);
+    char line[16];
+    if (!std::fgets(line, sizeof line, stdin))
+        std::exit(0);  // the driver went away: nothing to do
+    changeStartNs = steadyNs();
+}
+
+// With the moments the change began and ended, so a driver can tell whether
+// two changes overlapped.
+void done()
+{
+    std::printf("done %lld %lld\n", changeStartNs, steadyNs());
+    std::fflush(stdout);
+}
+
+int writeBack(const QDir &folder)
+{
+    WordStore store(folder.filePath(QString::fromLatin1(WordFile::kFileName)));
+    if (!store.openAtStart())
+        return 3;
+    store.LadeLektion(kWriteBackPage);
+    if (store.Anzahl < 2)
+        return 4;
+    // Practised and retyped in place, removed from the middle, one appended.
+    TWort &first = store.Woerter[0];
+    ++first.Richtig1;
+    first.Deutsch.setText(first.Deutsch.text().left(70) + " (ge\xe4ndert)");
+    const int removed = store.Anzahl / 2;
+    std::memmove(&store.Woerter[removed], &store.Woerter[removed + 1],
+                 size_t(store.Anzahl - removed - 1) * sizeof(TWort));
+    --store.Anzahl;
+    store.Woerter[store.Anzahl++] = newWord(kWriteBackPage, "novum", "neu", "", 45000.5);
+
+    waitForGo();
+    store.SpeichereWoerter();
+    done();
+    return 0;
+}
+
+int import(const QDir &folder, qint32 page)
+{
+    waitForGo();
+    importPage(page, folder.filePath(QString::fromLatin1(kImportFileName)),
+               folder.filePath(QString::fromLatin1(WordFile::kFileName)));
+    done();
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    try {
+        if (args.size() == 3 && args.at(1) == QLatin1String("writeback"))
+            return writeBack(QDir(args.at(2)));
+        if (args.size() == 4 && args.at(1) == QLatin1String("import"))
+            return import(QDir(args.at(2)), args.at(3).toInt());
+    } catch (const FileError &error) {
+        std::fprintf(stderr, "%s\n", error.what());
+        return 5;
+    }
+    std::fprintf(stderr, "usage: change_child writeback FOLDER | import FOLDER PAGE\n");
+    return 2;
+}

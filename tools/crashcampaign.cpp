@@ -1,0 +1,258 @@
+// Kills write-backs and imports with SIGKILL at random moments. Each runs in a
+// change_child process on a fresh copy of a fixture; after each kill the word
+// file must be, byte for byte, the old or the new content, and the next change
+// (a child run to its end in the same folder, with whatever the killed one left
+// behind) must work and give the content that follows.
+//
+//   crash_campaign --child PATH --fixture DIR [--count KILLS] [--work DIR]
+//                  [--seed N] [--import-page P]
+//
+// KILLS (default 1000) are shared evenly by write-backs and imports. Exit code
+// 0 only when every check held and that many kills were made.
+#include "campaignkit.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <optional>
+#include <random>
+
+namespace {
+
+struct Operation
+{
+    Operation(const char *name, bool writeBack) : name(name), writeBack(writeBack) {}
+
+    const char *name;
+    bool writeBack;
+    QByteArray states[3];  // old content, new content, the next change's content
+    double medianMs = 0;   // from "go" to "done", not killed: of the latest such runs
+    std::vector<double> recentMs;
+
+    int rounds = 0;
+    int kills = 0;
+    int old = 0;            // kills that left the old content
+    int fresh = 0;          // kills that left the new content
+    int failures = 0;
+    int endedFirst = 0;     // finished before the kill came (and left the new content)
+    int locksLeft = 0;      // lock file present after the kill
+    int emptyLocks = 0;     // of which empty: killed between creating and filling it
+    int strays = 0;         // other files left by the killed process
+    double nextMaxMs = 0;   // the slowest next change
+    int nextOverSecond = 0;
+};
+
+QStringList argumentsFor(const CampaignOptions &options, const Operation &op, const QString &folder)
+{
+    return op.writeBack ? options.writeBackArguments(folder) : options.importArguments(folder);
+}
+
+QString wordFileIn(const QString &folder)
+{
+    return QDir(folder).filePath(QLatin1String(kWordFileName));
+}
+
+// Runs the change to its end in `folder` as it stands: the resulting word file,
+// or nothing when the child failed (its message then on standard error).
+std::optional<QByteArray> changeToEnd(const CampaignOptions &options, const Operation &op,
+                                      const QString &folder, double *ms = nullptr)
+{
+    ChangeChild child(options.child, argumentsFor(options, op, folder));
+    if (!child.waitReady()) {
+        std::fprintf(stderr, "%s: child not ready: %s\n", op.name, qPrintable(child.errorText()));
+        return std::nullopt;
+    }
+    const qint64 start = child.go();
+    const bool done = child.waitDone();
+    const double doneMs = millisecondsSince(start);
+    if (!done || !child.waitEnd() || !child.finishedNormally()) {
+        std::fprintf(stderr, "%s: child failed: %s\n", op.name, qPrintable(child.errorText()));
+        return std::nullopt;
+    }
+    if (ms)
+        *ms = doneMs;
+    return readFile(wordFileIn(folder));
+}
+
+void remember(Operation &op, double ms)
+{
+    op.recentMs.push_back(ms);
+    if (op.recentMs.size() > 15)
+        op.recentMs.erase(op.recentMs.begin());
+    op.medianMs = median(op.recentMs);
+}
+
+bool calibrate(const CampaignOptions &options, Operation &op, const QString &folder)
+{
+    op.states[0] = readFile(QDir(options.fixture).filePath(QLatin1String(kWordFileName)));
+    std::vector<double> times;
+    for (int i = 0; i < 5; ++i) {
+        double ms = 0;
+        if (!prepareRound(folder, op.states[0], options.fixture))
+            return false;
+        const auto result = changeToEnd(options, op, folder, &ms);
+        if (!result || (i > 0 && *result != op.states[1]))
+            return false;  // the change itself must be repeatable
+        op.states[1] = *result;
+        times.push_back(ms);
+    }
+    if (op.states[1] == op.states[0] || !prepareRound(folder, op.states[1], options.fixture))
+        return false;
+    const auto next = changeToEnd(options, op, folder);
+    if (!next)
+        return false;
+    op.states[2] = *next;
+    for (double ms : times)
+        remember(op, ms);
+    return true;
+}
+
+void keepForInspection(const QString &folder, const QString &work, int number)
+{
+    const QString target = QDir(work).filePath(QStringLiteral("failed-%1").arg(number));
+    QDir().mkpath(target);
+    for (const QString &name : QDir(folder).entryList(QDir::Files | QDir::Hidden))
+        QFile::copy(QDir(folder).filePath(name), QDir(target).filePath(name));
+    std::fprintf(stderr, "  kept in %s\n", qPrintable(target));
+}
+
+void killOnce(const CampaignOptions &options, Operation &op, const QString &folder,
+              const QString &work, std::mt19937_64 &random)
+{
+    ++op.rounds;
+    if (!prepareRound(folder, op.states[0], options.fixture)) {
+        ++op.failures;
+        std::fprintf(stderr, "%s: cannot prepare %s\n", op.name, qPrintable(folder));
+        return;
+    }
+    ChangeChild child(options.child, argumentsFor(options, op, folder));
+    if (!child.waitReady()) {
+        ++op.failures;
+        std::fprintf(stderr, "%s: child not ready: %s\n", op.name, qPrintable(child.errorText()));
+        return;
+    }
+    // Half the kills at any moment from the signal to when the change is usually
+    // done, half in its last part, where the new file replaces the old one. A
+    // late wake-up of this process moves the moment on: some changes end first.
+    const qint64 spanUs = qint64(op.medianMs * 1000);
+    const bool nearEnd = op.rounds % 2 == 0;
+    const qint64 delayUs =
+        std::uniform_int_distribution<qint64>(nearEnd ? spanUs * 6 / 10 : 0, spanUs)(random);
+    const qint64 start = child.go();
+    sleepMicroseconds(delayUs - qint64(millisecondsSince(start) * 1000));
+    child.kill();
+    child.waitEnd(10000);
+    const bool killed = child.wasKilled();
+    if (killed)
+        ++op.kills;
+    else
+        ++op.endedFirst;
+
+    const QByteArray after = readFile(wordFileIn(folder));
+    const int state = after == op.states[0] ? 0 : after == op.states[1] ? 1 : -1;
+    if (state < 0) {
+        ++op.failures;
+        std::fprintf(stderr,
+                     "%s: after a kill at %.3f ms the word file is neither old nor new: %lld bytes "
+                     "(%lld over whole records), %d records of the old and %d of the new missing\n",
+                     op.name, double(delayUs) / 1000, static_cast<long long>(after.size()),
+                     static_cast<long long>(after.size() % kRecordBytes),
+                     missingRecords(op.states[0], after), missingRecords(op.states[1], after));
+        keepForInspection(folder, work, op.failures);
+        return;
+    }
+    if (killed)
+        ++(state == 0 ? op.old : op.fresh);
+    else if (state != 1) {
+        ++op.failures;
+        std::fprintf(stderr, "%s: a change that ended kept the old content\n", op.name);
+    }
+    const QFileInfo lock(wordFileIn(folder) + QLatin1String(".lock"));
+    if (lock.exists()) {
+        ++op.locksLeft;
+        if (lock.size() == 0)
+            ++op.emptyLocks;
+    }
+    const QStringList strays = strayFiles(folder);
+    if (!strays.isEmpty() && op.strays == 0)
+        std::fprintf(stderr, "%s: left behind: %s\n", op.name, qPrintable(strays.join(u' ')));
+    op.strays += int(strays.size());
+
+    // What the killed process left must not stand in the way of the next change.
+    double ms = 0;
+    const auto next = changeToEnd(options, op, folder, &ms);
+    if (!next || *next != op.states[state + 1]) {
+        ++op.failures;
+        std::fprintf(stderr, "%s: the change after a kill at %.3f ms %s\n", op.name,
+                     double(delayUs) / 1000, next ? "gave a wrong word file" : "failed");
+        keepForInspection(folder, work, op.failures);
+        return;
+    }
+    op.nextMaxMs = std::max(op.nextMaxMs, ms);
+    if (ms > 1000)
+        ++op.nextOverSecond;
+    else
+        remember(op, ms);  // the machine's pace now; a wait for a lock is no measure of it
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const CampaignOptions options = CampaignOptions::parse(app.arguments(), 1000);
+    if (options.child.isEmpty() || options.fixture.isEmpty()) {
+        std::fprintf(stderr, "usage: crash_campaign --child PATH --fixture DIR [--count KILLS] "
+                             "[--work DIR] [--seed N] [--import-page P]\n");
+        return 2;
+    }
+    QTemporaryDir temporary(QDir::tempPath() + QStringLiteral("/crash_campaign-XXXXXX"));
+    const QString work = options.work.isEmpty() ? temporary.path() : options.work;
+    const QString folder = QDir(work).filePath(QStringLiteral("round"));
+    std::mt19937_64 random(options.seed);
+
+    Operation operations[] = {{"write-back", true}, {"import", false}};
+    for (Operation &op : operations) {
+        if (!calibrate(options, op, folder)) {
+            std::fprintf(stderr, "%s: the change does not run to its end on the fixture\n", op.name);
+            return 1;
+        }
+    }
+    std::printf("crash campaign: seed %u, fixture of %lld records, %d kills wanted\n", options.seed,
+                static_cast<long long>(operations[0].states[0].size() / kRecordBytes), options.count);
+    std::fflush(stdout);
+
+    const int wanted = (options.count + 1) / 2;
+    const int maxRounds = wanted * 3;  // a machine too fast to hit gives up
+    for (int round = 0; round < maxRounds; ++round) {
+        bool more = false;
+        for (Operation &op : operations) {
+            if (op.kills < wanted) {
+                killOnce(options, op, folder, work, random);
+                more = true;
+            }
+        }
+        if (!more)
+            break;
+    }
+
+    int kills = 0, old = 0, fresh = 0, failures = 0;
+    for (const Operation &op : operations) {
+        std::printf("%-10s change %.1f ms (median of the latest): rounds %d, kills %d (old %d, "
+                    "new %d), failures %d; ended before the kill %d; lock file left %d (empty %d), "
+                    "other files left %d; next change at most %.0f ms, %d over 1 s\n",
+                    op.name, op.medianMs, op.rounds, op.kills, op.old, op.fresh, op.failures,
+                    op.endedFirst, op.locksLeft, op.emptyLocks, op.strays, op.nextMaxMs, op.nextOverSecond);
+        kills += op.kills;
+        old += op.old;
+        fresh += op.fresh;
+        failures += op.failures;
+    }
+    std::printf("kills=%d old=%d new=%d failures=%d\n", kills, old, fresh, failures);
+    return failures == 0 && kills >= options.count ? 0 : 1;
+}
