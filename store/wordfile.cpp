@@ -11,7 +11,8 @@
 #include <unistd.h>
 
 namespace {
-constexpr qint64 kBufferRecords = 4096;
+// About 250 KB: few system calls per scan, little memory, cache-friendly.
+constexpr qint64 kBufferRecords = 768;
 
 int openFile(const QString &path, int flags)
 {

@@ -33,10 +33,10 @@ void findMaximum(StatisticsFigures &figures)
 
 void sumRecords(WordFile &file, StatisticsFigures &figures)
 {
-    TWort word;
     file.seek(0);
     while (!file.atEnd()) {
-        file.read(word);
+        // No copy: this read runs at every program start over the whole file.
+        const TWort &word = file.readInPlace();
         if (!word.isWord() || word.Lektion < kFirstChartPage || word.Lektion > kLastChartPage)
             continue;
         PageBar &bar = figures.bar(word.Lektion);
