@@ -5,6 +5,7 @@
 #include "reviewclock.h"
 #include "reviewselection.h"
 #include "statisticsfigures.h"
+#include "benchtiming.h"
 #include "twort.h"
 #include "wordfile.h"
 
@@ -23,18 +24,6 @@ namespace {
 constexpr int kWords = 100000;
 constexpr int kPortion = 99;
 constexpr int kRuns = 7;
-
-double medianMs(const std::function<void()> &work)
-{
-    std::vector<double> times;
-    for (int i = 0; i < kRuns; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        work();
-        times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
 
 // Words of many pages with learning records of every kind.
 bool writeWordFile(const QString &path)
@@ -67,14 +56,7 @@ int main()
         return 1;
 
     long long sink = 0;
-    const double plain = medianMs([&] {
-        QFile file(path);
-        file.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
-        std::vector<char> buffer(1 << 20);
-        qint64 n;
-        while ((n = file.read(buffer.data(), qint64(buffer.size()))) > 0)
-            sink += buffer[size_t(n - 1)];
-    });
+    const double plain = medianMs(kRuns, [&] { sink += plainRead(path); });
 
     WordFile wordFile(path);
     if (!wordFile.open())
@@ -84,7 +66,7 @@ int main()
     qint32 anzahl = 0;
     long long draws = 0;
     QRandomGenerator random(7);
-    const double selection = medianMs([&] {
+    const double selection = medianMs(kRuns, [&] {
         ReviewClock clock;
         draws = 0;
         ReviewSelection select({5, 5, 5, 5}, [&] { ++draws; return random.generateDouble(); },
@@ -93,7 +75,7 @@ int main()
         sink += anzahl;
     });
 
-    const double statistics = medianMs([&] {
+    const double statistics = medianMs(kRuns, [&] {
         StatisticsFigures figures;
         gatherFigures(wordFile, figures, 622);
         sink += figures.MaxGesamt;

@@ -1,5 +1,6 @@
 // Scans a word file of 100,000 records through the record operations and
 // compares with one plain sequential read of the same file.
+#include "benchtiming.h"
 #include "twort.h"
 #include "wordfile.h"
 
@@ -16,18 +17,6 @@ namespace {
 
 constexpr int kWords = 100000;
 constexpr int kRuns = 7;
-
-double medianMs(const std::function<void()> &work)
-{
-    std::vector<double> times;
-    for (int i = 0; i < kRuns; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        work();
-        times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
 
 } // namespace
 
@@ -46,19 +35,12 @@ int main()
     }
 
     long long sink = 0;
-    const double plain = medianMs([&] {
-        QFile file(path);
-        file.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
-        std::vector<char> buffer(1 << 20);
-        qint64 n;
-        while ((n = file.read(buffer.data(), qint64(buffer.size()))) > 0)
-            sink += buffer[size_t(n - 1)];
-    });
+    const double plain = medianMs(kRuns, [&] { sink += plainRead(path); });
 
     WordFile wordFile(path);
     if (!wordFile.open())
         return 1;
-    const double scan = medianMs([&] {
+    const double scan = medianMs(kRuns, [&] {
         TWort w;
         wordFile.seek(0);
         int words = 0;

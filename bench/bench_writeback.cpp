@@ -1,6 +1,7 @@
 // The write-back of one changed word and the loading of one page, on a word
 // file of 100,000 words whose pages are spread over the whole file, against
 // a plain copy and a plain read of the same file in the same run.
+#include "benchtiming.h"
 #include "twort.h"
 #include "wordstore.h"
 
@@ -85,14 +86,7 @@ int main(int argc, char **argv)
     std::vector<double> times[Subjects];
     long long sink = 0;
     for (int round = 0; round < kRounds; ++round) {
-        times[Read].push_back(elapsedMs([&] {
-            QFile file(path);
-            file.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
-            std::vector<char> buffer(1 << 20);
-            qint64 n;
-            while ((n = file.read(buffer.data(), qint64(buffer.size()))) > 0)
-                sink += buffer[size_t(n - 1)];
-        }));
+        times[Read].push_back(elapsedMs([&] { sink += plainRead(path); }));
         times[Load].push_back(elapsedMs([&] { store.LadeLektion(kPage); }));
         sink += store.Anzahl;
         times[Unchanged].push_back(elapsedMs([&] { store.SpeichereWoerter(); }));
