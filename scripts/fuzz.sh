@@ -15,7 +15,7 @@ shift || true
 build="$root/build-fuzz"
 
 "$root/scripts/install-deps.sh"
-mapfile -t all < <(grep -ho 'vokabix_add_fuzzer([a-z_]*' "$root"/fuzz/*.cmake | sed 's/.*(//' | sort)
+mapfile -t all < <(grep -ho 'vokabix_add_fuzzer([a-z_]*' "$root"/fuzz/CMakeLists.txt | sed 's/.*(//' | sort)
 targets=("$@")
 [[ ${#targets[@]} -eq 0 ]] && targets=("${all[@]}")
 

@@ -15,7 +15,7 @@ if [[ "${1:-}" != --on-display ]]; then
   cmake --build "$build" --parallel "$(nproc)" --target vokabix2 seitenimport sample_words
   work=$(mktemp -d)
   trap 'rm -rf -- "$work"' EXIT
-  "$build/sample_words" "$work"
+  "$build/packaging/sample_words" "$work"
   mkdir -p "$root/docs/screenshots"
   # -a picks a free display number; the windows are small, the screen need not be.
   xvfb-run -a -s "-screen 0 1024x768x24 -dpi 96" \

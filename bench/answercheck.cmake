@@ -1,2 +1,0 @@
-add_executable(bench_answercheck ${CMAKE_CURRENT_LIST_DIR}/bench_answercheck.cpp)
-target_link_libraries(bench_answercheck PRIVATE vokabix_practice_logic)

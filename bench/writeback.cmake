@@ -1,2 +1,0 @@
-add_executable(bench_writeback ${CMAKE_CURRENT_LIST_DIR}/bench_writeback.cpp)
-target_link_libraries(bench_writeback PRIVATE vokabix_store)

@@ -1,2 +1,0 @@
-vokabix_add_test(tst_learningrecord SOURCES tst_learningrecord.cpp LIBS vokabix_practice_record)
-vokabix_add_test(tst_practice SOURCES tst_practice.cpp LIBS vokabix_practice)
