@@ -1,173 +1,14 @@
 #include "answercheck.h"
 
-#include "ansitext.h"
+#include "articlestriking.h"
+#include "checkcases.h"
 #include "testfolder.h"
 
-#include <QRandomGenerator>
 #include <QTest>
 
-#include <functional>
 #include <memory>
 
-namespace {
-
-// Windows-1252 bytes of a text written here in UTF-8.
-QByteArray w(const char *utf8)
-{
-    return ansi::fromUnicode(QString::fromUtf8(utf8));
-}
-
-QList<QByteArray> wList(std::initializer_list<const char *> texts)
-{
-    QList<QByteArray> list;
-    for (const char *text : texts)
-        list.append(w(text));
-    return list;
-}
-
-QByteArray repeated(const QByteArray &text, int times)
-{
-    QByteArray result;
-    for (int i = 0; i < times; ++i)
-        result += text;
-    return result;
-}
-
-// The comparison written out step by step, searching from the start after
-// every change and copying every text: slow, unbounded, and the yardstick for
-// the real one.
-namespace literal {
-
-void replaceAll(QByteArray &text, const QByteArray &pattern, const QByteArray &replacement)
-{
-    for (qsizetype at = text.indexOf(pattern); at >= 0; at = text.indexOf(pattern))
-        text.replace(at, pattern.size(), replacement);
-}
-
-void normalize(QByteArray &text)
-{
-    ansi::toLowerInPlace(text);
-    replaceAll(text, "  ", " ");
-    while (!text.isEmpty() && text.front() == ' ')
-        text.remove(0, 1);
-    while (!text.isEmpty() && text.back() == ' ')
-        text.chop(1);
-}
-
-const char *const articles[] = {"der ", "die ", "das ", "ein ", "eine ",
-                                "dem ", "den ", "einen ", "einem ", "einer "};
-
-QList<QByteArray> expand(QByteArray text)
-{
-    QList<QByteArray> alternatives;
-    const qsizetype a = text.indexOf('(');
-    if (a >= 0) {
-        const qsizetype b = text.indexOf(')');
-        QByteArray left = text;
-        QByteArray right = text;
-        if (a < b) {
-            left.remove(a, b - a + 1);
-            right.remove(b, 1);
-            right.remove(a, 1);
-        } else {
-            left.truncate(a);
-            right.remove(a, 1);
-        }
-        alternatives << expand(left) << expand(right);
-    } else if (text.contains(',') || text.contains('/')) {
-        qsizetype s = text.indexOf(',');
-        if (s < 0)
-            s = text.indexOf('/');
-        alternatives << expand(text.left(s)) << expand(text.mid(s + 1));
-    } else {
-        for (const char *article : articles)
-            replaceAll(text, article, "");
-        if (!text.isEmpty()) {
-            normalize(text);
-            alternatives << text;
-        }
-    }
-    return alternatives;
-}
-
-// Judges with given expansions; an answer without alternatives is refused.
-bool judge(const QByteArray &answer, const QByteArray &stored,
-           const std::function<QList<QByteArray>(const QByteArray &)> &expansion)
-{
-    if (answer == stored)
-        return true;
-    if (answer.isEmpty())
-        return false;
-    QByteArray g = stored;
-    QByteArray a = answer;
-    normalize(g);
-    normalize(a);
-    const QList<QByteArray> storedAlternatives = expansion(g);
-    const QList<QByteArray> answerAlternatives = expansion(a);
-    if (answerAlternatives.isEmpty())
-        return false;
-    for (const QByteArray &alternative : answerAlternatives) {
-        if (!storedAlternatives.contains(alternative))
-            return false;
-    }
-    return true;
-}
-
-bool check(const QByteArray &answer, const QByteArray &stored)
-{
-    return judge(answer, stored, expand);
-}
-
-} // namespace literal
-
-// The verdict from the class's own (bounded) alternatives.
-bool checkByClass(const QByteArray &answer, const QByteArray &stored)
-{
-    return literal::judge(answer, stored, [](const QByteArray &text) { return TVergleichWort(text).Varianten; });
-}
-
-// Random texts from pieces that make the rules meet: brackets, separators,
-// articles inside and at the end of words, blanks, tabs, capitals.
-QByteArray randomText(QRandomGenerator &random, int pieces, int maxOpenBrackets)
-{
-    static const char *const parts[] = {"(", ")", ",", "/", " ", "  ", "der ", "die ", "den ", "ein",
-                                        "einer ", "eine ", "e", "r", "d", "n", "a", "b", "Der ", "X",
-                                        "\t", "\xc4", "\xe4", "ein ", "(" /* twice: more pairs */};
-    QByteArray text;
-    int opens = 0;
-    for (int i = 0; i < pieces; ++i) {
-        const char *part = parts[random.bounded(int(std::size(parts)))];
-        if (part[0] == '(') {
-            if (opens == maxOpenBrackets)
-                continue;
-            ++opens;
-        }
-        text += part;
-    }
-    return text;
-}
-
-// An answer made of some of the stored alternatives, in another letter case
-// and with other blanks.
-QByteArray answerFrom(QRandomGenerator &random, const QList<QByteArray> &alternatives, int most = 3)
-{
-    static const char *const separators[] = {", ", "/", " , ", ","};
-    QByteArray answer;
-    const int count = 1 + random.bounded(most);
-    for (int i = 0; i < count && !alternatives.isEmpty(); ++i) {
-        if (i > 0)
-            answer += separators[random.bounded(4)];
-        QByteArray alternative = alternatives[random.bounded(int(alternatives.size()))];
-        if (random.bounded(2))
-            alternative = alternative.toUpper();
-        if (random.bounded(3) == 0)
-            alternative = "  " + alternative + " ";
-        answer += alternative;
-    }
-    return answer;
-}
-
-} // namespace
+using namespace checkcases;
 
 class TestAnswerCheck : public QObject
 {
@@ -180,13 +21,8 @@ private slots:
     void replaceAll();
     void normalize_data();
     void normalize();
-    void expansion_data();
-    void expansion();
     void verdict_data();
     void verdict();
-    void bound_data();
-    void bound();
-    void boundedAlternatives();
     void sameAsLiteralOnRandomTexts();
     void sameAsClassBeyondTenPairs();
 
@@ -248,34 +84,6 @@ void TestAnswerCheck::normalize()
     QFETCH(QByteArray, expected);
     Normalisiere(text);
     QCOMPARE(text, expected);
-}
-
-void TestAnswerCheck::expansion_data()
-{
-    QTest::addColumn<QByteArray>("text");
-    QTest::addColumn<QList<QByteArray>>("expected");
-
-    QTest::newRow("help_example") << w("zusammenführen, (ver)einigen")
-                                  << wList({"zusammenführen", "einigen", "zusammenführen", "vereinigen"});
-    QTest::newRow("article_inside_word") << w("entweder (-) oder") << wList({"entwe oder", "entwe- oder"});
-    QTest::newRow("two_pairs_order") << w("(un)glück(lich)")
-                                     << wList({"glück", "glücklich", "unglück", "unglücklich"});
-    QTest::newRow("unclosed") << w("haus (gebäude") << wList({"haus", "haus gebäude"});
-    QTest::newRow("close_before_open") << w("a)b(c") << wList({"a)b", "a)bc"});
-    QTest::newRow("nested") << w("((x))") << wList({")", "x"});
-    QTest::newRow("comma_before_slash") << w("x/y,z") << wList({"x", "y", "z"});
-    QTest::newRow("articles") << w("der hund/die katze, einer") << wList({"hund", "katze", "einer"});
-    QTest::newRow("article_before_bracket") << w("die(katze)") << wList({"die", "diekatze"});
-    QTest::newRow("blank_only_piece") << w("a, , b") << wList({"a", "", "b"});
-    QTest::newRow("empty_pieces") << w(",a,,/") << wList({"a"});
-    QTest::newRow("empty") << QByteArray() << QList<QByteArray>();
-}
-
-void TestAnswerCheck::expansion()
-{
-    QFETCH(QByteArray, text);
-    QFETCH(QList<QByteArray>, expected);
-    QCOMPARE(TVergleichWort(text).Varianten, expected);
 }
 
 void TestAnswerCheck::verdict_data()
@@ -353,78 +161,6 @@ void TestAnswerCheck::verdict()
     QFETCH(bool, accepted);
     QCOMPARE(PruefeAntwort(answer, stored), accepted);
     QCOMPARE(literal::check(answer, stored), accepted);
-}
-
-void TestAnswerCheck::bound_data()
-{
-    QTest::addColumn<QByteArray>("stored");
-    QTest::addColumn<QByteArray>("answer");
-    QTest::addColumn<bool>("accepted");
-    // Whether the unbounded rules would accept, where that is known to differ.
-    QTest::addColumn<bool>("unbounded");
-
-    const QByteArray twelve = "(a)(b)(c)(d)(e)(f)(g)(h)(i)(j)(k)(l)";
-    QTest::newRow("twelve_pairs_first_ten_left_out") << twelve << QByteArray("KL") << true << true;
-    QTest::newRow("twelve_pairs_all_kept") << twelve << QByteArray("abcdefghijkl") << true << true;
-    QTest::newRow("twelve_pairs_eleventh_left_out") << twelve << QByteArray("k") << false << true;
-
-    QTest::newRow("answer_eleven_empty_pairs") << w("glück") << w("glück") + repeated("()", 11) << true
-                                               << true;
-    QTest::newRow("answer_eleven_pairs_one_wrong") << w("glück") << w("(x)glück") + repeated("()", 10)
-                                                   << false << false;
-
-    // 80 characters with 26 pairs against an answer with 20: beyond the tenth
-    // pair both count every bracketed x as given.
-    const QByteArray eighty = repeated("(x)", 26) + "xx";
-    QTest::newRow("eighty_characters") << eighty << repeated("(x)", 20) + repeated("x", 8) << true << true;
-    QTest::newRow("eighty_characters_forty_pairs") << eighty << repeated("(x)", 40) << false << false;
-    QTest::newRow("eighty_characters_sixteenth_left_out") << eighty << repeated("x", 12) << false << true;
-
-    // Long answers: whole segments between separators cost no expansion work.
-    const QByteArray help = w("zusammenführen, (ver)einigen");
-    QTest::newRow("long_answer_right") << help << repeated("einigen, ", 1200) + "(ver)einigen" << true << true;
-    QTest::newRow("long_answer_one_wrong")
-        << help << repeated("einigen, ", 600) + "trennen, " + repeated("einigen, ", 600) + "(ver)einigen"
-        << false << false;
-    // Pieces cut by brackets are built: a few thousand bytes are fine ...
-    QTest::newRow("articles_within_limit") << w("einigen") << repeated("der ", 1000) + "(der )(der )einigen"
-                                           << true << true;
-    // ... but ten pairs in 10,000 characters would need 10 MB.
-    QTest::newRow("articles_beyond_limit") << w("einigen")
-                                           << repeated("der ", 2500) + repeated("(der )", 10) + "einigen"
-                                           << false << true;
-}
-
-void TestAnswerCheck::bound()
-{
-    QFETCH(QByteArray, stored);
-    QFETCH(QByteArray, answer);
-    QFETCH(bool, accepted);
-    QFETCH(bool, unbounded);
-    QCOMPARE(PruefeAntwort(answer, stored), accepted);
-    // Where the bound changes nothing, the rules without it agree (checked
-    // only on texts short enough for them).
-    if (accepted == unbounded && answer.size() <= 120 && answer.count('(') <= 12)
-        QCOMPARE(literal::check(answer, stored), accepted);
-}
-
-void TestAnswerCheck::boundedAlternatives()
-{
-    // Beyond ten pairs the brackets are dropped with their contents kept.
-    const TVergleichWort twelve("(a)(b)(c)(d)(e)(f)(g)(h)(i)(j)(k)(l)");
-    QCOMPARE(twelve.Varianten, literal::expand("(a)(b)(c)(d)(e)(f)(g)(h)(i)(j)kl"));
-
-    // Up to ten pairs nothing is cut off (the source with every part left
-    // out is empty and gives no alternative).
-    const QByteArray ten = "(a)(b)(c)(d)(e)(f)(g)(h)(i)(j)";
-    QCOMPARE(TVergleichWort(ten).Varianten, literal::expand(ten));
-    QCOMPARE(TVergleichWort(ten).Varianten.size(), 1023);
-
-    // An 80-character text with 40 pairs gives 1024 alternatives, not 2^40.
-    const TVergleichWort forty(repeated("(x)", 26) + "xx");
-    QCOMPARE(forty.Varianten.size(), 1024);
-    QCOMPARE(forty.Varianten.first(), repeated("x", 18));
-    QCOMPARE(forty.Varianten.last(), repeated("x", 28));
 }
 
 void TestAnswerCheck::sameAsLiteralOnRandomTexts()

@@ -16,11 +16,6 @@ void ErsetzeAlle(QByteArray &Text, const QByteArray &Muster, const QByteArray &E
 // blanks at both ends. Tabs are not blanks.
 void Normalisiere(QByteArray &Text);
 
-// The leaf rule's first step: strikes every article followed by a blank
-// ("der ", "die ", ... "einer "), article by article in that order, each until
-// none is left, as ErsetzeAlle with an empty replacement would, in one pass.
-void strikeArticles(QByteArray &text);
-
 // The accepted alternatives of one text, in depth-first order: bracketed
 // parts left out before kept, the piece before a comma (else a slash) before
 // the piece after it, articles followed by a blank deleted from each piece.
