@@ -7,6 +7,8 @@
 
 #include <limits>
 
+Q_DECLARE_METATYPE(practice::KoennenColour)
+
 namespace {
 
 constexpr double kOld = 40000.0;     // every time stamp of the fixture word
@@ -344,21 +346,22 @@ void TestLearningRecord::countersStopAtTheTop()
 void TestLearningRecord::koennenColour_data()
 {
     QTest::addColumn<int>("status");
-    QTest::addColumn<QColor>("colour");
+    QTest::addColumn<practice::KoennenColour>("colour");
 
-    QTest::newRow("0 unchanged") << 0 << QColor();
-    QTest::newRow("1 green") << 1 << QColor(0, 128, 0);
-    QTest::newRow("2 yellow") << 2 << QColor(255, 255, 0);
-    QTest::newRow("3 red") << 3 << QColor(255, 0, 0);
-    QTest::newRow("4 red") << 4 << QColor(255, 0, 0);
-    QTest::newRow("5 unchanged") << 5 << QColor();
-    QTest::newRow("255 unchanged") << 255 << QColor();
+    using practice::KoennenColour;
+    QTest::newRow("0 unchanged") << 0 << KoennenColour::Unchanged;
+    QTest::newRow("1 green") << 1 << KoennenColour::Green;
+    QTest::newRow("2 yellow") << 2 << KoennenColour::Yellow;
+    QTest::newRow("3 red") << 3 << KoennenColour::Red;
+    QTest::newRow("4 red") << 4 << KoennenColour::Red;
+    QTest::newRow("5 unchanged") << 5 << KoennenColour::Unchanged;
+    QTest::newRow("255 unchanged") << 255 << KoennenColour::Unchanged;
 }
 
 void TestLearningRecord::koennenColour()
 {
     QFETCH(int, status);
-    QFETCH(QColor, colour);
+    QFETCH(practice::KoennenColour, colour);
     QCOMPARE(practice::koennenColour(quint8(status)), colour);
 }
 

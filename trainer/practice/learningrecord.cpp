@@ -130,18 +130,18 @@ AnswerOutcome recordAnswer(TWort &word, qint32 &Versuch, bool accepted, double t
     return outcome;
 }
 
-QColor koennenColour(quint8 Status)
+KoennenColour koennenColour(quint8 Status)
 {
     switch (Status) {
     case 1:
-        return QColor(0, 128, 0);
+        return KoennenColour::Green;
     case 2:
-        return QColor(255, 255, 0);
+        return KoennenColour::Yellow;
     case 3:
     case 4:
-        return QColor(255, 0, 0);
+        return KoennenColour::Red;
     default:
-        return QColor();
+        return KoennenColour::Unchanged;
     }
 }
 

@@ -2,8 +2,6 @@
 
 #include "twort.h"
 
-#include <QColor>
-
 #include <functional>
 
 // The practice rules that need no window: which words a run asks, which word
@@ -42,7 +40,8 @@ struct AnswerOutcome
 AnswerOutcome recordAnswer(TWort &word, qint32 &Versuch, bool accepted, double t,
                            const std::function<double()> &now);
 
-// The ellipse colour for a Status; an invalid colour means "leave it as it is".
-QColor koennenColour(quint8 Status);
+// The ellipse colour for a Status; the window turns it into a brush.
+enum class KoennenColour { Unchanged, Green, Yellow, Red };
+KoennenColour koennenColour(quint8 Status);
 
 } // namespace practice

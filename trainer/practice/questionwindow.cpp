@@ -10,6 +10,7 @@
 #include "learningrecord.h"
 #include "messages.h"
 
+#include <QColor>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -202,7 +203,17 @@ void TForm4::ZeigeKoennen()
 {
     if (!state.settings.Einstellungen.KoennenAnzeigen || !hasCurrentWord())
         return;
-    const QColor colour = practice::koennenColour(state.store.Woerter[AktuellesWort].Status);
-    if (colour.isValid())
-        Shape1->setBrushColor(colour);
+    switch (practice::koennenColour(state.store.Woerter[AktuellesWort].Status)) {
+    case practice::KoennenColour::Green:
+        Shape1->setBrushColor(QColor(0, 128, 0));
+        break;
+    case practice::KoennenColour::Yellow:
+        Shape1->setBrushColor(QColor(255, 255, 0));
+        break;
+    case practice::KoennenColour::Red:
+        Shape1->setBrushColor(QColor(255, 0, 0));
+        break;
+    case practice::KoennenColour::Unchanged:
+        break;
+    }
 }
