@@ -1,5 +1,7 @@
 #include "spinedit.h"
 
+#include "messages.h"
+
 #include <QEvent>
 #include <QFocusEvent>
 #include <QHBoxLayout>
@@ -50,6 +52,30 @@ bool parseWholeNumber(const QString &text, int &value)
     if (signedValue > std::numeric_limits<int>::max())
         return false;
     value = int(signedValue);
+    return true;
+}
+
+// Whether typing `typed` into the field is taken: digits anywhere, a sign
+// only in front of a text that has none. Control characters (editing keys,
+// shortcuts such as paste) are not typing.
+bool takesTyped(const QLineEdit *edit, const QString &typed)
+{
+    const qsizetype at = edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition();
+    QString rest = edit->text();
+    if (edit->hasSelectedText())
+        rest.remove(edit->selectionStart(), edit->selectedText().size());
+    for (qsizetype i = 0; i < typed.size(); ++i) {
+        const QChar c = typed.at(i);
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+            return true;
+        if (c.isDigit() && c.unicode() < 0x80)
+            continue;
+        const bool sign = c == u'+' || c == u'-';
+        const bool signAlready = !rest.isEmpty() && (rest.at(0) == u'+' || rest.at(0) == u'-');
+        if (sign && at + i == 0 && !signAlready)
+            continue;
+        return false;
+    }
     return true;
 }
 
@@ -136,9 +162,22 @@ bool SpinEdit::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_edit) {
         if (event->type() == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent *>(event)->key();
+            const auto *keyEvent = static_cast<QKeyEvent *>(event);
+            const int key = keyEvent->key();
             if (key == Qt::Key_Up || key == Qt::Key_Down) {
                 step(key == Qt::Key_Up ? 1 : -1);
+                return true;
+            }
+            // Only a whole number can be typed; anything else is refused
+            // with the standard beep (pasted text still reads as the lower
+            // limit).
+            const Qt::KeyboardModifiers modifiers = keyEvent->modifiers();
+            // Ctrl or Alt with a key is a shortcut (select all, paste); Ctrl
+            // with Alt is AltGr, which types characters.
+            const bool altGr = (modifiers & Qt::ControlModifier) && (modifiers & Qt::AltModifier);
+            const bool shortcut = !altGr && (modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+            if (!shortcut && !keyEvent->text().isEmpty() && !takesTyped(m_edit, keyEvent->text())) {
+                forms::beep(0);
                 return true;
             }
         } else if (event->type() == QEvent::FocusOut) {

@@ -5,8 +5,9 @@
 class QLineEdit;
 class QToolButton;
 
-// An integer spin field as the windows expect it: any text is accepted while
-// typing; a text that is not a whole number reads as the lower limit; the
+// An integer spin field as the windows expect it: only digits and a leading
+// sign can be typed, anything else is refused with the beep; a text that is
+// not a whole number (empty, a lone sign, pasted) reads as the lower limit; the
 // value is brought into range when the field loses the focus; limits 0 and 0
 // mean none. changed() is emitted on every change of the text.
 class SpinEdit : public QWidget

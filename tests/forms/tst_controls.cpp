@@ -28,6 +28,7 @@ private slots:
 
     void spinFieldReadsAndClamps_data();
     void spinFieldReadsAndClamps();
+    void spinFieldTakesPastedText();
     void spinFieldSteps();
     void spinFieldKeepsTextWhenWindowHides();
     void textFieldRefusesWhatWindows1252CannotHold_data();
@@ -87,42 +88,54 @@ void TestControls::spinFieldReadsAndClamps_data()
     QTest::addColumn<int>("minimum");
     QTest::addColumn<int>("maximum");
     QTest::addColumn<QString>("typed");
+    // What the field takes of it; every other character beeps.
+    QTest::addColumn<QString>("taken");
     QTest::addColumn<int>("valueWhileTyping");
     QTest::addColumn<QString>("textAfterLeaving");
 
     // The editor's page field.
-    QTest::newRow("page_12") << -10000 << 10000 << "12" << 12 << "12";
-    QTest::newRow("page_lone_minus") << -10000 << 10000 << "-" << -10000 << "-";
-    QTest::newRow("page_empty") << -10000 << 10000 << "" << -10000 << "";
-    QTest::newRow("page_letters") << -10000 << 10000 << "abc" << -10000 << "abc";
-    QTest::newRow("page_20000") << -10000 << 10000 << "20000" << 20000 << "10000";
-    QTest::newRow("page_-20000") << -10000 << 10000 << "-20000" << -20000 << "-10000";
-    QTest::newRow("page_beyond_32_bits") << -10000 << 10000 << "99999999999" << -10000 << "99999999999";
-    QTest::newRow("page_plus_sign") << -10000 << 10000 << "+7" << 7 << "+7";
+    QTest::newRow("page_12") << -10000 << 10000 << "12" << "12" << 12 << "12";
+    QTest::newRow("page_lone_minus") << -10000 << 10000 << "-" << "-" << -10000 << "-";
+    QTest::newRow("page_empty") << -10000 << 10000 << "" << "" << -10000 << "";
+    QTest::newRow("page_letters") << -10000 << 10000 << "abc" << "" << -10000 << "";
+    QTest::newRow("page_letter_after_number") << -10000 << 10000 << "77N" << "77" << 77 << "77";
+    QTest::newRow("page_sign_after_digit") << -10000 << 10000 << "7-" << "7" << 7 << "7";
+    QTest::newRow("page_two_signs") << -10000 << 10000 << "-+5" << "-5" << -5 << "-5";
+    QTest::newRow("page_blank_and_point") << -10000 << 10000 << "1 2.5" << "125" << 125 << "125";
+    QTest::newRow("page_20000") << -10000 << 10000 << "20000" << "20000" << 20000 << "10000";
+    QTest::newRow("page_-20000") << -10000 << 10000 << "-20000" << "-20000" << -20000 << "-10000";
+    QTest::newRow("page_beyond_32_bits") << -10000 << 10000 << "99999999999" << "99999999999" << -10000
+                                         << "99999999999";
+    QTest::newRow("page_plus_sign") << -10000 << 10000 << "+7" << "+7" << 7 << "+7";
     // The review's portion size.
-    QTest::newRow("portion_letters") << 5 << 99 << "abc" << 5 << "abc";
-    QTest::newRow("portion_3") << 5 << 99 << "3" << 3 << "5";
-    QTest::newRow("portion_100") << 5 << 99 << "100" << 100 << "99";
+    QTest::newRow("portion_letters") << 5 << 99 << "abc" << "" << 5 << "";
+    QTest::newRow("portion_3") << 5 << 99 << "3" << "3" << 3 << "5";
+    QTest::newRow("portion_100") << 5 << 99 << "100" << "100" << 100 << "99";
     // The options window's page field: limits 0 and 0 mean none.
-    QTest::newRow("free_12") << 0 << 0 << "12" << 12 << "12";
-    QTest::newRow("free_lone_minus") << 0 << 0 << "-" << 0 << "-";
-    QTest::newRow("free_empty") << 0 << 0 << "" << 0 << "";
-    QTest::newRow("free_letters") << 0 << 0 << "abc" << 0 << "abc";
-    QTest::newRow("free_20000") << 0 << 0 << "20000" << 20000 << "20000";
-    QTest::newRow("free_-3") << 0 << 0 << "-3" << -3 << "-3";
-    QTest::newRow("free_beyond_32_bits") << 0 << 0 << "99999999999" << 0 << "99999999999";
-    QTest::newRow("free_largest") << 0 << 0 << "2147483647" << std::numeric_limits<int>::max() << "2147483647";
-    QTest::newRow("free_smallest") << 0 << 0 << "-2147483648" << std::numeric_limits<int>::min() << "-2147483648";
-    QTest::newRow("free_largest_plus_one") << 0 << 0 << "2147483648" << 0 << "2147483648";
+    QTest::newRow("free_12") << 0 << 0 << "12" << "12" << 12 << "12";
+    QTest::newRow("free_lone_minus") << 0 << 0 << "-" << "-" << 0 << "-";
+    QTest::newRow("free_empty") << 0 << 0 << "" << "" << 0 << "";
+    QTest::newRow("free_letters") << 0 << 0 << "abc" << "" << 0 << "";
+    QTest::newRow("free_letter_after_number") << 0 << 0 << "77N" << "77" << 77 << "77";
+    QTest::newRow("free_20000") << 0 << 0 << "20000" << "20000" << 20000 << "20000";
+    QTest::newRow("free_-3") << 0 << 0 << "-3" << "-3" << -3 << "-3";
+    QTest::newRow("free_beyond_32_bits") << 0 << 0 << "99999999999" << "99999999999" << 0 << "99999999999";
+    QTest::newRow("free_largest") << 0 << 0 << "2147483647" << "2147483647" << std::numeric_limits<int>::max()
+                                  << "2147483647";
+    QTest::newRow("free_smallest") << 0 << 0 << "-2147483648" << "-2147483648"
+                                   << std::numeric_limits<int>::min() << "-2147483648";
+    QTest::newRow("free_largest_plus_one") << 0 << 0 << "2147483648" << "2147483648" << 0 << "2147483648";
 }
 
-// Any text is taken while typing, every change of the text is reported, and
-// leaving the field brings only a number outside the limits into range.
+// Only digits and a leading sign are taken while typing, each refused
+// character beeps, every change of the text is reported, and leaving the
+// field brings only a number outside the limits into range.
 void TestControls::spinFieldReadsAndClamps()
 {
     QFETCH(int, minimum);
     QFETCH(int, maximum);
     QFETCH(QString, typed);
+    QFETCH(QString, taken);
     QFETCH(int, valueWhileTyping);
     QFETCH(QString, textAfterLeaving);
 
@@ -131,18 +144,46 @@ void TestControls::spinFieldReadsAndClamps()
     w.spin->setText(QString());
     QVERIFY(w.start());
     QSignalSpy changed(w.spin, &SpinEdit::changed);
+    QList<int> beeps;
+    forms::setBeepHook([&beeps](int type) { beeps << type; });
 
     QTest::keyClicks(w.spin->lineEdit(), typed);
-    QCOMPARE(w.spin->text(), typed);
+    forms::setBeepHook(nullptr);
+    QCOMPARE(w.spin->text(), taken);
     QCOMPARE(w.spin->value(), valueWhileTyping);
-    QCOMPARE(changed.count(), typed.size());
+    QCOMPARE(changed.count(), taken.size());
+    QCOMPARE(beeps, QList<int>(typed.size() - taken.size(), 0));
 
     w.other->setFocus();
     QVERIFY(w.other->hasFocus());
     QCOMPARE(w.spin->text(), textAfterLeaving);
-    QCOMPARE(changed.count(), typed.size() + (textAfterLeaving == typed ? 0 : 1));
-    if (textAfterLeaving != typed)
+    QCOMPARE(changed.count(), taken.size() + (textAfterLeaving == taken ? 0 : 1));
+    if (textAfterLeaving != taken)
         QCOMPARE(w.spin->value(), textAfterLeaving.toInt());
+}
+
+void TestControls::spinFieldTakesPastedText()
+{
+    // Pasting is no typing: the text stays and reads as the lower limit.
+    SpinWindow w;
+    w.spin->setRange(-10000, 10000);
+    w.spin->setText(QString());
+    QVERIFY(w.start());
+    QList<int> beeps;
+    forms::setBeepHook([&beeps](int type) { beeps << type; });
+    w.spin->lineEdit()->insert(QStringLiteral("77N"));
+    QTest::keyClick(w.spin->lineEdit(), Qt::Key_Backspace);
+    forms::setBeepHook(nullptr);
+    QCOMPARE(w.spin->text(), QStringLiteral("77"));
+    // Shortcuts are no typing either: select all, then a digit replaces it.
+    forms::setBeepHook([&beeps](int type) { beeps << type; });
+    QTest::keyClick(w.spin->lineEdit(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(w.spin->lineEdit(), QStringLiteral("5"));
+    forms::setBeepHook(nullptr);
+    QCOMPARE(w.spin->text(), QStringLiteral("5"));
+    w.spin->lineEdit()->insert(QStringLiteral("x"));
+    QCOMPARE(w.spin->value(), -10000);
+    QVERIFY(beeps.isEmpty());
 }
 
 void TestControls::spinFieldSteps()

@@ -120,7 +120,8 @@ void TestImportWindow::importThroughButton_data()
     QTest::newRow("mouse twice, page 3") << "3" << "mouse" << 2 << page3 + page3;
     QTest::newRow("Enter, page -2") << "-2" << "enter" << 1 << importedBytes(kPageMinus2);
     QTest::newRow("Space, page 3") << "3" << "space" << 1 << page3;
-    QTest::newRow("Enter, no number reads 0") << "drei" << "enter" << 1 << importedBytes(kPage0);
+    // Letters cannot be typed; a lone sign is no number either.
+    QTest::newRow("Enter, no number reads 0") << "-" << "enter" << 1 << importedBytes(kPage0);
     QTest::newRow("Space, page not held") << "4" << "space" << 1 << QByteArray();
 }
 

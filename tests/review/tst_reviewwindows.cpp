@@ -170,7 +170,8 @@ private slots:
         QTest::newRow("typed_6") << QStringLiteral("6") << 6;
         QTest::newRow("above_range") << QStringLiteral("500") << 99;
         QTest::newRow("below_range") << QStringLiteral("2") << 5;
-        QTest::newRow("not_a_number") << QStringLiteral("abc") << 5;
+        // Letters cannot be typed; a lone sign is no number either.
+        QTest::newRow("not_a_number") << QStringLiteral("-") << 5;
     }
 
     // "Los!" with all weights at 0 hands the first words in file order to a
