@@ -217,6 +217,8 @@ private slots:
     void optionsShowAndStoreSettings();
     void optionsLoadFailureReturnsToMainWindow();
     void sharedGeneratorSeededAndDrawnFrom();
+    void latinShownAsStored_data();
+    void latinShownAsStored();
 };
 
 void TestPractice::modeOneAllRightAtFirstTry()
@@ -820,6 +822,32 @@ void TestPractice::sharedGeneratorSeededAndDrawnFrom()
     const QRandomGenerator beforeRun = t.state.random;
     t.practise(5, 1, [&] { t.pressEsc(t.form4->AntwortEdit); });
     QVERIFY(t.state.random != beforeRun); // the word asked was drawn from it
+}
+
+void TestPractice::latinShownAsStored_data()
+{
+    QTest::addColumn<QByteArray>("latin");
+
+    QTest::newRow("bold_tag") << QByteArray("<b>amo</b>");
+    QTest::newRow("entity_after_tag") << QByteArray("<i>a</i> &lt; b");
+    QTest::newRow("line_break") << QByteArray("amo<br>amas");
+}
+
+void TestPractice::latinShownAsStored()
+{
+    QFETCH(QByteArray, latin);
+    Trainer t({word(5, latin.constData(), "lieben")});
+    t.practise(5, 1, [&] {
+        QCOMPARE(t.question(), QString::fromLatin1(latin));
+        // Markup would change the room the text takes: compare with the
+        // text laid out as plain text in the same font.
+        QLabel plain;
+        plain.setTextFormat(Qt::PlainText);
+        plain.setFont(t.form4->FrageLabel->font());
+        plain.setText(QString::fromLatin1(latin));
+        QCOMPARE(t.form4->FrageLabel->sizeHint(), plain.sizeHint());
+        t.pressEsc(t.form4->AntwortEdit);
+    });
 }
 
 QTEST_MAIN(TestPractice)

@@ -40,6 +40,8 @@ TForm4::TForm4(AppState &state, QWidget *parent)
     FrageLabel = new QLabel(QStringLiteral("Frage"), this);
     FrageLabel->setFont(boldFont(FrageLabel));
     FrageLabel->setGeometry(8, 8, 577, 24);
+    // A stored word is shown exactly as stored, never read as markup.
+    FrageLabel->setTextFormat(Qt::PlainText);
 
     AntwortEdit = new QLineEdit(QStringLiteral("Antwort"), this);
     AntwortEdit->setFont(boldFont(AntwortEdit));
