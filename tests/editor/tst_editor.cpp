@@ -878,8 +878,17 @@ void EditorTest::refusesWord102()
         QVERIFY(m_boxes.first().text.contains(QStringLiteral("höchstens 101 Wörter")));
         QCOMPARE(s.state.store.Anzahl, 101);
         QCOMPARE(e.ListBox1->count(), 101);
+        // Leaving the German field refuses the same word: no second box.
         type(QStringLiteral("neu"));
         press(Qt::Key_Return);
+        QCOMPARE(s.state.store.Anzahl, 101);
+        QCOMPARE(m_boxes.size(), 1);
+        // Another word is refused again, once.
+        type(QStringLiteral("alius"));
+        press(Qt::Key_Return);
+        type(QStringLiteral("anderer"));
+        press(Qt::Key_Return);
+        QCOMPARE(m_boxes.size(), 2);
         QCOMPARE(s.state.store.Anzahl, 101);
 
         // A word the page already holds can still be changed.

@@ -160,6 +160,7 @@ void TForm2::connectHandlers()
 
     onKeyPress(LateinEdit, [this](int &key) { LateinEditKeyPress(key); });
     onExit(LateinEdit, [this] { LateinEditExit(); });
+    connect(LateinEdit, &QLineEdit::textChanged, this, [this] { m_refusedLatin.clear(); });
     onKeyPress(DeutschEdit, [this](int &key) { DeutschEditKeyPress(key); });
     onExit(DeutschEdit, [this] { DeutschEditExit(); });
 
@@ -331,6 +332,9 @@ bool TForm2::TrageWortEin(const QByteArray &latin, const QByteArray &german)
         ::TrageWortEin(m_state.store, LektionEdit->value(), latin, german, QByteArray());
     if (result != EntryResult::Refused)
         return true;
+    if (latin == m_refusedLatin)
+        return false;
+    m_refusedLatin = latin;
     forms::showMessage(QStringLiteral("Auf einer Seite haben höchstens 101 Wörter Platz. "
                                       "Das Wort wurde nicht gespeichert."));
     return false;

@@ -71,5 +71,8 @@ private:
     // Set while the program fills the list or moves its selection, which is
     // no click of the user.
     bool m_selectingByProgram = false;
+    // The Latin text whose word was just refused: leaving the German field
+    // for the same word says so no second time.
+    QByteArray m_refusedLatin;
     int m_selectedBeforePress = -1;
 };
