@@ -40,7 +40,7 @@ QString consistencyMessage()
 QString capacityMessage(qint32 page)
 {
     return QStringLiteral("Die Seite %1 hat mehr als %2 Wörter. Es werden nur die ersten %2 Wörter "
-                          "angezeigt; die übrigen bleiben unverändert in der Wörterdatei.")
+                          "verwendet; die übrigen bleiben unverändert in der Wörterdatei.")
         .arg(page)
         .arg(WordStore::kCapacity);
 }
@@ -378,6 +378,12 @@ void WordStore::takeSnapshot()
 
 void WordStore::SpeichereWoerter()
 {
+    // Nothing loaded and nothing kept: no lock to wait for, no file to read.
+    if (Anzahl <= 0 && AlteAnzahl <= 0) {
+        Anzahl = 0;
+        AlteAnzahl = 0;
+        return;
+    }
     // Work on copies, so a failed write-back leaves the lists for a retry.
     std::vector<TWort> work(Woerter, Woerter + qBound(0, Anzahl, kCapacity));
     std::vector<TWort> old(AlteWoerter, AlteWoerter + qBound(0, AlteAnzahl, kCapacity));

@@ -140,6 +140,7 @@ private slots:
     void failedWriteBackKeepsFileAndLists();
     void writeBackTakesLock_data();
     void writeBackTakesLock();
+    void emptyWriteBackTakesNoLock();
     void appendRecordsRepairsAndAppends();
     void appendBetweenLoadAndWriteBack();
     void appendToMissingFileRefused();
@@ -343,7 +344,7 @@ void TestWordStore::pageBeyondCapacity()
     QCOMPARE(store.Woerter[100].Latein.text(), QByteArray("w100"));
     QCOMPARE(messages, QStringList{QStringLiteral(
                            "Die Seite 8 hat mehr als 101 Wörter. Es werden nur die ersten 101 "
-                           "Wörter angezeigt; die übrigen bleiben unverändert in der Wörterdatei.")});
+                           "Wörter verwendet; die übrigen bleiben unverändert in der Wörterdatei.")});
 
     // Delete the first loaded word and change the last: the 102nd stays behind them.
     QVector<TWort> edited = workingSet(store).mid(1);
@@ -529,6 +530,29 @@ void TestWordStore::writeBackTakesLock()
     store.SpeichereWoerter();
     QCOMPARE(folder.read(kWordFile), changed);
     QVERIFY(!QFile::exists(lockName));
+}
+
+void TestWordStore::emptyWriteBackTakesNoLock()
+{
+    // A practice run on a page without words writes back with both lists
+    // empty, twice: neither may wait for the importer's lock or fail on it.
+    TestFolder folder;
+    const QVector<TWort> file{word(3, "sol", "Sonne")};
+    folder.write(kWordFile, fileBytes(file));
+    WordStore store;
+    QVERIFY(store.openAtStart());
+    store.LadeLektion(5);
+    QCOMPARE(store.Anzahl, 0);
+
+    QLockFile importer(folder.file(QStringLiteral("vokabix2.dat.lock")));
+    QVERIFY(importer.lock());
+    store.lockTimeoutMs = 300;
+    store.SpeichereWoerter();
+    store.SpeichereWoerter();
+    QCOMPARE(store.Anzahl, 0);
+    QCOMPARE(store.AlteAnzahl, 0);
+    QCOMPARE(folder.read(kWordFile), fileBytes(file));
+    importer.unlock();
 }
 
 void TestWordStore::appendRecordsRepairsAndAppends()
