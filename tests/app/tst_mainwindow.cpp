@@ -76,6 +76,24 @@ private slots:
         QVERIFY(m_boxes.isEmpty());
     }
 
+    // A dialog frame like the other windows: a close box, no way to
+    // maximise or resize it.
+    void dialogFrame()
+    {
+        TestFolder folder;
+        AppState state;
+        TForm1 form(state);
+        const Qt::WindowFlags flags = form.windowFlags();
+        QCOMPARE(form.windowType(), Qt::Dialog);
+        QVERIFY(flags & Qt::CustomizeWindowHint);
+        QVERIFY(flags & Qt::WindowCloseButtonHint);
+        QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
+        QVERIFY(!(flags & Qt::WindowMinimizeButtonHint));
+        QVERIFY(!(flags & Qt::WindowStaysOnTopHint));
+        QCOMPARE(form.minimumSize(), QSize(317, 139));
+        QCOMPARE(form.maximumSize(), QSize(317, 139));
+    }
+
     void keyTable_data()
     {
         QTest::addColumn<int>("qtKey");

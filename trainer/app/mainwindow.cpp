@@ -12,7 +12,7 @@ TForm1::TForm1(AppState &state, QWidget *parent)
     : Form(parent), m_state(state)
 {
     setWindowTitle(QStringLiteral("Vokabix 2"));
-    setFixedSize(317, 139);
+    setFixedDialog(317, 139, false);
 
     auto button = [this](const QString &caption, int top) {
         auto *b = new QPushButton(caption, this);
