@@ -1,6 +1,7 @@
 // The answer check: the typical case (the help text's example and a right
-// answer) against the costliest cases the bounds allow, an 80-character
-// stored meaning and a 10,000-character answer, all in the same run.
+// answer) against the costliest cases the bounds allow: 80-character stored
+// meanings with ten pairs, answers of up to the 32,767 characters the answer
+// field takes, exact up to ten "(" and bounded beyond, all in the same run.
 #include "answercheck.h"
 
 #include "ansitext.h"
@@ -77,16 +78,37 @@ int main()
     QByteArray listed;
     for (qsizetype i = 0; listed.size() < 10000; i = (i + 7) % alternatives.size())
         listed += alternatives[i] + ", ";
+    const QByteArray tenPairs = repeated("(der )", 10);
+    const QByteArray letters = "(a)(b)(c)(d)(e)(f)(g)(h)(i)(j)";
+    constexpr int kField = 32767; // the longest answer the field takes
     const std::vector<Case> worst{
-        // Every cut piece full of articles, so each is right until the work
-        // limit refuses the answer.
-        {"articles_to_work_limit", stored80, repeated("der ", 2490) + repeated("(der )", 10) + last, false},
-        // All ten articles in every cut piece: every stage has something to strike.
-        {"all_articles_to_work_limit", stored80,
-         repeated("der die das ein eine dem den einen einem einer ", 200) + repeated("(der )", 10) + last,
-         false},
+        // Up to ten "(" every answer is judged exactly, whatever its length.
+        {"ten_articles_before_80", stored80, "der die das ein eine dem den einen einem einer " + stored80, true},
+        {"articles_before_ten_pairs", stored80, repeated("der ", 2490) + tenPairs + last, true},
+        {"all_articles_before_pairs", stored80,
+         repeated("der die das ein eine dem den einen einem einer ", 200) + tenPairs + last, true},
+        {"field_articles_after_pairs", "einigen", tenPairs + repeated("der ", (kField - 67) / 4) + "einigen", true},
+        {"field_articles_between_pairs", "einigen",
+         "(der )(die )(das )(ein )(eine )" + repeated("die ", (kField - 74) / 4)
+             + "(dem )(den )(einen )(einem )(einer )einigen",
+         true},
+        {"field_articles_joined_to_letters", letters + "einigen",
+         letters + repeated("der ", (kField - 37) / 4) + "einigen", true},
+        {"field_words_after_pairs", "einigen", tenPairs + repeated("wort ", (kField - 60) / 5), false},
+        // Strikes that undo each other within a run.
+        {"field_strikes_within_run", letters + "einigen",
+         letters + repeated("de", (kField - 37) / 4) + repeated("r ", (kField - 37) / 4) + "einigen", true},
+        // Every strike reaches back across the cut before it, in every
+        // source: the costliest case known.
+        {"field_strikes_reaching_back", "einigen",
+         repeated("()", 9) + repeated("de", (kField - 27) / 4) + "()" + repeated("r ", (kField - 27) / 4)
+             + "einigen",
+         true},
         // 10,000 characters of stored alternatives, each a whole segment.
         {"many_right_segments", stored80, listed + "(der )" + last, true},
+        // Beyond ten "(": the sources that dropped their brackets count
+        // against the work limit.
+        {"eleven_pairs_to_work_limit", stored80, repeated("der ", 2490) + repeated("(der )", 11) + last, false},
         // Thousands of bracket pairs, bounded to 1024 sources.
         {"thousands_of_pairs", stored80, repeated("(x)", 3333), false},
         // No alternative matches; the stored ones are still gathered.
@@ -105,6 +127,7 @@ int main()
                     t / base, static_cast<long long>(c.stored.size()),
                     static_cast<long long>(c.answer.size()));
     }
-    std::printf("worst / typical: %.1fx (target: within 100x)\n", slowest / base);
+    std::printf("slowest judgement: %.3f ms (target: under 3 ms); worst / typical: %.1fx\n", slowest / 1000,
+                slowest / base);
     return 0;
 }

@@ -13,6 +13,7 @@ class TestAnswerJudge : public QObject
 private slots:
     void bound_data();
     void bound();
+    void sameAsClassOnLongAnswers();
 };
 
 void TestAnswerJudge::bound_data()
@@ -46,13 +47,47 @@ void TestAnswerJudge::bound_data()
     QTest::newRow("long_answer_one_wrong")
         << help << repeated("einigen, ", 600) + "trennen, " + repeated("einigen, ", 600) + "(ver)einigen"
         << false << false;
-    // Pieces cut by brackets are built: a few thousand bytes are fine ...
-    QTest::newRow("articles_within_limit") << w("einigen") << repeated("der ", 1000) + "(der )(der )einigen"
+    // Up to ten "(" an answer is judged exactly, whatever its length: the
+    // longest answer the field takes, with articles before, between and
+    // after the brackets.
+    QTest::newRow("articles_before_two_pairs") << w("einigen") << repeated("der ", 1000) + "(der )(der )einigen"
+                                               << true << true;
+    QTest::newRow("articles_before_ten_pairs")
+        << w("einigen") << repeated("der ", 2500) + repeated("(der )", 10) + "einigen" << true << true;
+    const QByteArray ten = "(der )(die )(das )(a)(b)(c)(d)(e)(f)(g) ein einer dem den eine x yyyyyyyyyyyyyyy";
+    QTest::newRow("ten_articles_before_eighty_characters")
+        << ten << "der die das ein eine dem den einen einem einer " + ten << true << true;
+    QTest::newRow("ten_articles_before_eighty_characters_one_wrong")
+        << ten << "der die das ein eine dem den einen einem einer " + ten + "z" << false << false;
+    constexpr int kField = 32767; // what the answer field takes
+    const QByteArray tenPairs = repeated("(der )", 10);
+    QTest::newRow("articles_after_ten_pairs")
+        << w("einigen") << tenPairs + repeated("der ", (kField - 67) / 4) + "einigen" << true << true;
+    QTest::newRow("articles_between_pairs")
+        << w("einigen")
+        << "(der )(die )(das )(ein )(eine )" + repeated("die ", (kField - 70) / 4) + "(dem )(den )(einen )(einem )(einer )einigen"
+        << true << true;
+    const QByteArray letters = "(a)(b)(c)(d)(e)(f)(g)(h)(i)(j)";
+    QTest::newRow("articles_joined_to_bracketed_letters")
+        << letters + "einigen" << letters + repeated("der ", (kField - 37) / 4) + "einigen" << true << true;
+    QTest::newRow("articles_joined_to_bracketed_letters_wrong")
+        << letters + "einigen" << letters + repeated("der ", (kField - 37) / 4) + "einigem" << false << false;
+    QTest::newRow("articles_after_one_wrong_letter")
+        << w("einigen") << "(x)" + repeated("der ", (kField - 10) / 4) + "einigen" << false << false;
+    QTest::newRow("words_after_pairs") << w("einigen") << tenPairs + repeated("wort ", 6000) << false << false;
+    // Striking that reaches back across a cut, thousands of times.
+    QTest::newRow("strikes_reaching_back") << letters + "einigen"
+                                           << letters + repeated("de", 5000) + repeated("r ", 5000) + "einigen"
                                            << true << true;
-    // ... but ten pairs in 10,000 characters would need 10 MB.
-    QTest::newRow("articles_beyond_limit") << w("einigen")
-                                           << repeated("der ", 2500) + repeated("(der )", 10) + "einigen"
-                                           << false << true;
+    QTest::newRow("strikes_reaching_back_across_every_cut")
+        << w("einigen") << repeated("()", 9) + repeated("de", 3000) + "()" + repeated("r ", 3000) + "einigen"
+        << true << true;
+    QTest::newRow("strikes_reaching_back_wrong")
+        << w("einigen") << letters + repeated("de", 5000) + repeated("r ", 5000) + "einigen" << false << false;
+    // Beyond ten pairs the sources that dropped their brackets are built,
+    // and 10 MB of them are too many.
+    QTest::newRow("articles_eleven_pairs_beyond_limit")
+        << w("einigen") << repeated("der ", 2500) + repeated("(der )", 11) + "einigen" << false << true;
 }
 
 void TestAnswerJudge::bound()
@@ -68,6 +103,59 @@ void TestAnswerJudge::bound()
         QCOMPARE(literal::check(answer, stored), accepted);
 }
 
+
+void TestAnswerJudge::sameAsClassOnLongAnswers()
+{
+    // Answers of a few hundred characters, full of articles and with up to
+    // ten "(", against stored meanings with up to ten pairs: the class's
+    // expansion is exact there, and so must the judge be.
+    QRandomGenerator random(31);
+    int accepted = 0;
+    const int rounds = 120;
+    for (int round = 0; round < rounds; ++round) {
+        // Half the stored meanings are well formed (words, articles, closed
+        // pairs), so that answers made of their alternatives are often right.
+        QByteArray stored;
+        if (round % 2) {
+            stored = randomText(random, 10 + random.bounded(30), 10).left(80);
+        } else {
+            static const char *const parts[] = {"der ", "die ", "hund", "haus", "e", "n ", "ver", "(der )",
+                                                "(ein)", "(r)", ", ", "/", " ", "(n )"};
+            while (stored.size() < 60)
+                stored += parts[random.bounded(int(std::size(parts)))];
+            while (stored.count('(') > 10)
+                stored.chop(1);
+        }
+        QByteArray normalizedStored = stored;
+        Normalisiere(normalizedStored);
+        const QList<QByteArray> storedAlternatives = TVergleichWort(normalizedStored).Varianten;
+        QByteArray answer;
+        if (round % 3 == 0) {
+            answer = randomText(random, 40 + random.bounded(80), 10);
+        } else {
+            // Stored alternatives, each after a run of articles and of
+            // empty or article pairs, which change no alternative.
+            static const char *const fillers[] = {"der ", "die ", "(der )", "()", "einer ", "(die )", "  "};
+            for (int count = 1 + random.bounded(3); count > 0 && !storedAlternatives.isEmpty(); --count) {
+                if (!answer.isEmpty())
+                    answer += ", ";
+                for (int i = random.bounded(30); i > 0; --i) {
+                    const char *filler = fillers[random.bounded(int(std::size(fillers)))];
+                    if (filler[0] != '(' || answer.count('(') < 10)
+                        answer += filler;
+                }
+                answer += storedAlternatives[random.bounded(int(storedAlternatives.size()))];
+            }
+        }
+        QVERIFY(answer.count('(') <= 10);
+        const bool verdict = PruefeAntwort(answer, stored);
+        if (verdict != checkByClass(answer, stored))
+            QFAIL(qPrintable(QStringLiteral("stored \"%1\", answer \"%2\"")
+                                 .arg(QString::fromLatin1(stored), QString::fromLatin1(answer))));
+        accepted += verdict;
+    }
+    QVERIFY2(accepted > rounds / 10 && accepted < rounds * 9 / 10, qPrintable(QString::number(accepted)));
+}
 
 QTEST_GUILESS_MAIN(TestAnswerJudge)
 #include "tst_answerjudge.moc"

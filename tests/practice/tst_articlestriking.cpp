@@ -27,6 +27,9 @@ private slots:
     void leaf_data();
     void leaf();
     void strikeAsLiteralOnRandomTexts();
+    void detached_data();
+    void detached();
+    void detachedAsWholeOnRandomTexts();
 };
 
 void TestArticleStriking::strike_data()
@@ -96,6 +99,77 @@ void TestArticleStriking::strikeAsLiteralOnRandomTexts()
         strikeArticles(text);
         QCOMPARE(text, expected);
     }
+}
+
+namespace {
+
+// Strikes `before` and then `run` in one go, blank runs shortened.
+QByteArray struckTogether(const QByteArray &before, const QByteArray &run)
+{
+    QByteArray text = before + run;
+    answercheck::Striker striker;
+    striker.feed(text.data(), 0, text.size(), true);
+    return text.left(striker.write);
+}
+
+} // namespace
+
+void TestArticleStriking::detached_data()
+{
+    QTest::addColumn<QByteArray>("run");
+    // -1: told from the run alone; else the blank where what came before matters.
+    QTest::addColumn<int>("failedAt");
+    QTest::addColumn<QByteArray>("output");
+
+    QTest::newRow("articles_struck") << QByteArray("der die hund") << -1 << QByteArray("hund");
+    QTest::newRow("kept_blank") << QByteArray("hund der katze ") << -1 << QByteArray("hund katze ");
+    QTest::newRow("no_blank") << QByteArray("dededede") << -1 << QByteArray("dededede");
+    // "r " could end a "der" begun before the run.
+    QTest::newRow("letter_of_article_first") << QByteArray("r hund") << 1 << QByteArray();
+    QTest::newRow("leading_blank") << QByteArray(" hund") << 0 << QByteArray();
+    QTest::newRow("blank_after_struck_article") << QByteArray("der  hund") << 4 << QByteArray();
+    QTest::newRow("short_word_no_article_end") << QByteArray("x hund") << -1 << QByteArray("x hund");
+}
+
+void TestArticleStriking::detached()
+{
+    QFETCH(QByteArray, run);
+    QFETCH(int, failedAt);
+    QFETCH(QByteArray, output);
+    const answercheck::DetachedRun detached = answercheck::strikeDetached(run.constData(), 0, run.size());
+    QCOMPARE(detached.failedAt, qsizetype(failedAt));
+    if (failedAt < 0)
+        QCOMPARE(detached.output, output);
+}
+
+void TestArticleStriking::detachedAsWholeOnRandomTexts()
+{
+    QRandomGenerator random(5);
+    int told = 0;
+    for (int round = 0; round < 3000; ++round) {
+        const QByteArray before = randomText(random, random.bounded(12), 0).toLower();
+        const QByteArray run = randomText(random, 1 + random.bounded(12), 0).toLower();
+        const answercheck::DetachedRun detached = answercheck::strikeDetached(run.constData(), 0, run.size());
+        if (detached.failedAt >= 0)
+            continue;
+        ++told;
+        // Striking what came before, then adding what the run gave alone,
+        // must equal striking both in one go: output and every start.
+        QByteArray text = before + run;
+        answercheck::Striker striker;
+        striker.feed(text.data(), 0, before.size(), true);
+        QCOMPARE(text.left(striker.write) + detached.output, struckTogether(before, run));
+        answercheck::Striker whole;
+        QByteArray both = before + run;
+        whole.feed(both.data(), 0, both.size(), true);
+        for (int stage = 0; stage < answercheck::kArticleCount; ++stage) {
+            const qsizetype expected = detached.start[stage] >= 0 ? striker.write + detached.start[stage]
+                                                                   : striker.start[stage];
+            QCOMPARE(whole.start[stage], expected);
+        }
+    }
+    // Most runs can be told alone, or the comparison means little.
+    QVERIFY2(told > 1000, qPrintable(QString::number(told)));
 }
 
 QTEST_GUILESS_MAIN(TestArticleStriking)

@@ -46,11 +46,10 @@ private:
 // texts are expanded under the bound of TVergleichWort.
 //
 // The answer's alternatives are checked without building them all, so an
-// answer of any length is judged quickly. One further bound applies to the
-// answer alone: pieces that bracket steps cut out of it are built one by one,
-// and once they add up to more than kAnswerWorkLimit bytes the answer is
-// rejected. An answer of up to 64 characters never gets there (at most 1024
-// sources of at most 64 bytes); a long one only when it has brackets and all
-// its alternatives judged so far were right.
+// answer of any length is judged quickly. An answer with up to
+// kMaxBracketSteps "(" is judged exactly, whatever its length. Beyond that
+// one further bound applies to the answer alone: the pieces of its sources
+// that dropped their brackets are built one by one, and once they add up to
+// more than kAnswerWorkLimit bytes the answer is rejected.
 inline constexpr qsizetype kAnswerWorkLimit = 64 * 1024;
 bool PruefeAntwort(const QByteArray &Antwort, const QByteArray &Gespeichert);

@@ -5,6 +5,7 @@
 #include "articlestriking.h"
 #include "bracketsources.h"
 
+#include <QHash>
 #include <QVarLengthArray>
 
 #include <algorithm>
@@ -18,8 +19,7 @@ namespace {
 // without building them all. Most pieces of a long answer are whole segments
 // between two separators that many bracket sources keep alike: each segment
 // is judged once, and a source asks about a run of them by prefix counts.
-// Only pieces that a cut runs through are built, and those count against the
-// work limit.
+// Only pieces that a cut runs through are struck on their own.
 class AnswerJudge
 {
 public:
@@ -62,13 +62,15 @@ private:
             return qsizetype(std::lower_bound(m_separators.cbegin(), m_separators.cend(), at)
                              - m_separators.cbegin());
         };
-        // The open piece is built at the start of m_buffer. It is a whole
+        // The open piece is a list of runs of the text, or, for a source that
+        // dropped its brackets, built at the start of m_buffer. It is a whole
         // segment, with nothing built yet, as long as it began at the start of
         // the text or right after a separator and no cut has come since; only
         // then are segments judged, which use m_buffer too.
         char *piece = m_buffer.data();
         qsizetype size = 0;
         m_head = {-1, -1};
+        m_runs.clear();
         bool whole = kept.isEmpty() || kept.items[0].begin == 0;
         for (int i = 0; i < kept.count; ++i) {
             const Span span = kept.items[i];
@@ -80,10 +82,14 @@ private:
                     if (!segmentsStored(lo, lo, stripBrackets))
                         return false;
                 } else {
-                    size += copyText(piece + size, m_text, from, m_separators[lo], stripBrackets);
+                    if (stripBrackets)
+                        size += copyText(piece + size, m_text, from, m_separators[lo], true);
+                    else
+                        m_runs.append({from, m_separators[lo]});
                     if (!judgeCutPiece(piece, size, stripBrackets))
                         return false;
                     size = 0;
+                    m_runs.clear();
                 }
                 if (hi - lo > 1 && !segmentsStored(lo + 1, hi - 1, stripBrackets))
                     return false;
@@ -92,49 +98,246 @@ private:
             }
             if (i + 1 == kept.count && whole && span.end == m_text.size())
                 return segmentsStored(hi, hi, stripBrackets);
-            if (size == 0)
-                m_head = {from, span.end};
-            size += copyText(piece + size, m_text, from, span.end, stripBrackets);
-            if (m_head.begin == from)
-                m_headLength = size;
+            if (stripBrackets) {
+                if (size == 0)
+                    m_head = {from, span.end};
+                size += copyText(piece + size, m_text, from, span.end, true);
+                if (m_head.begin == from)
+                    m_headLength = size;
+            } else {
+                m_runs.append({from, span.end});
+            }
             whole = false;
         }
         return judgeCutPiece(piece, size, stripBrackets);
     }
 
-    // A cut piece. Those of one source after another mostly begin with the
-    // same run of the text (the head), which is struck once for all of them.
     bool judgeCutPiece(char *piece, qsizetype size, bool stripBrackets)
+    {
+        const Verdict verdict = stripBrackets ? judgeBuiltPiece(piece, size) : judgeRuns();
+        m_anyAlternative = m_anyAlternative || verdict != Verdict::NoAlternative;
+        return verdict != Verdict::NotStored;
+    }
+
+    // A cut piece of a source that used up its bracket steps, built without
+    // its brackets. Those of one source after another mostly begin with the
+    // same run of the text (the head), which is struck once for all of them.
+    // Beyond the bracket bound the work is bounded too: once the built
+    // pieces add up to more than kAnswerWorkLimit bytes, the answer is
+    // rejected.
+    Verdict judgeBuiltPiece(char *piece, qsizetype size)
     {
         m_work += size;
         if (m_work > kAnswerWorkLimit)
-            return false;
-        Verdict verdict;
-        if (m_head.begin < 0) {
-            verdict = judge(piece, size);
+            return Verdict::NotStored;
+        if (m_head.begin < 0)
+            return judge(piece, size);
+        const Span head = std::exchange(m_head, Span{-1, -1});
+        Striker striker;
+        if (m_builtHead.head.begin == head.begin && m_builtHead.head.end == head.end) {
+            striker = m_builtHead.striker;
+            std::memcpy(piece, m_builtHead.output.constData(), size_t(striker.write));
         } else {
-            const Span head = std::exchange(m_head, Span{-1, -1});
-            Striker striker;
-            if (m_struck.head.begin == head.begin && m_struck.head.end == head.end
-                && m_struck.stripBrackets == stripBrackets) {
-                striker = m_struck.striker;
-                std::memcpy(piece, m_struck.output.constData(), size_t(striker.write));
-            } else {
-                striker.feed(piece, 0, m_headLength, true);
-                m_struck.head = head;
-                m_struck.stripBrackets = stripBrackets;
-                m_struck.striker = striker;
-                m_struck.output.resize(striker.write);
-                std::memcpy(m_struck.output.data(), piece, size_t(striker.write));
-            }
-            striker.feed(piece, m_headLength, size, true);
-            const qsizetype leaf = striker.finish(piece, true);
-            verdict = leaf < 0                       ? Verdict::NoAlternative
-                : m_stored.contains(piece, leaf) ? Verdict::Stored
-                                                 : Verdict::NotStored;
+            striker.feed(piece, 0, m_headLength, true);
+            remember(m_builtHead, head, striker, piece);
         }
-        m_anyAlternative = m_anyAlternative || verdict != Verdict::NoAlternative;
-        return verdict != Verdict::NotStored;
+        striker.feed(piece, m_headLength, size, true);
+        return verdictOf(piece, striker.finish(piece, true));
+    }
+
+    // A cut piece of a source within the bracket bound, struck run by run
+    // from the text without building it. The first run is struck once for
+    // the pieces that share it; every later run is struck once on its own
+    // (see DetachedRun) and its output copied, so a long run costs its
+    // length once per answer, not once per source. A piece whose settled
+    // output is already longer than every stored alternative is rejected
+    // without striking further.
+    Verdict judgeRuns()
+    {
+        char *out = m_buffer.data();
+        Striker striker;
+        const qsizetype longest = m_stored.longest();
+        const auto tooLong = [&] {
+            const qsizetype settled = *std::min_element(striker.start, striker.start + kArticleCount);
+            return settled - striker.base - 1 > longest;
+        };
+        for (qsizetype r = 0; r < m_runs.size(); ++r) {
+            const Span run = m_runs[r];
+            if (r > 0) {
+                if (!strikeRun(striker, run, tooLong))
+                    return Verdict::NotStored;
+            } else if (m_runHead.head.begin == run.begin && m_runHead.head.end == run.end) {
+                striker = m_runHead.striker;
+                if (tooLong())
+                    return Verdict::NotStored;
+                std::memcpy(out, m_runHead.output.constData(), size_t(striker.write));
+            } else {
+                striker.feed(m_text.data(), run.begin, run.end, out, true, [](qsizetype) { return false; });
+                remember(m_runHead, run, striker, out);
+            }
+            if (tooLong())
+                return Verdict::NotStored;
+        }
+        return verdictOf(out, striker.finish(out, true));
+    }
+
+    // Strikes text[run) after what the striker holds. False when the piece
+    // is already too long to be stored.
+    template<typename TooLong>
+    bool strikeRun(Striker &striker, Span run, TooLong &&tooLong)
+    {
+        char *out = m_buffer.data();
+        qsizetype at = run.begin;
+        while (at < run.end) {
+            const DetachedRun &detached = detachedRun(at, run.end);
+            if (detached.failedAt < 0) {
+                const qsizetype written = detached.output.size();
+                std::memcpy(out + striker.write, detached.output.constData(), size_t(written));
+                for (int stage = 0; stage < kArticleCount; ++stage) {
+                    if (detached.start[stage] >= 0)
+                        striker.start[stage] = striker.write + detached.start[stage];
+                }
+                striker.write += written;
+                striker.blankDropped = striker.blankDropped || detached.blankDropped;
+                return true;
+            }
+            // What came before matters at that blank. The same state may
+            // have met the rest of this run in an earlier source.
+            const Entry state = stateOf(striker, at, run.end);
+            if (applyRemembered(striker, state))
+                return !tooLong();
+            // Strike here until a blank after it is kept, where nothing
+            // before matters again; a run struck to its end is remembered.
+            const qsizetype failedAt = detached.failedAt;
+            const Striker before = striker;
+            m_rememberedTail = QByteArray(m_buffer.constData() + state.settled, striker.write - state.settled);
+            qsizetype next = run.end;
+            const bool kept = striker.feed(m_text.data(), at, run.end, out, true, [&](qsizetype after) {
+                if (after <= failedAt)
+                    return false;
+                next = after;
+                return true;
+            });
+            if (!kept)
+                remember(state, before, striker);
+            at = next;
+            if (tooLong())
+                return false;
+        }
+        return true;
+    }
+
+    // The state a run meets, as far as striking the run can tell: the output
+    // that later blanks may still strike (from the smallest start on), the
+    // starts within it, what stands right before it and whether a blank was
+    // dropped; then what striking the whole run left after that state.
+    struct Entry
+    {
+        qsizetype begin = 0;
+        qsizetype end = 0;
+        qsizetype settled = 0; // where the tail begins in the output
+        QByteArray tail;
+        qsizetype start[kArticleCount] = {};
+        bool atBase = false;
+        bool afterBlank = false;
+        bool dropped = false;
+        size_t hash = 0;
+        QByteArray output; // from the tail's first byte on
+        qsizetype startAfter[kArticleCount] = {};
+        bool droppedAfter = false;
+    };
+
+    // The state without its tail copied; the tail stays in the output.
+    Entry stateOf(const Striker &striker, qsizetype begin, qsizetype end) const
+    {
+        Entry entry;
+        entry.begin = begin;
+        entry.end = end;
+        entry.settled = *std::min_element(striker.start, striker.start + kArticleCount);
+        for (int stage = 0; stage < kArticleCount; ++stage)
+            entry.start[stage] = striker.start[stage] - entry.settled;
+        entry.atBase = entry.settled == striker.base;
+        entry.afterBlank = !entry.atBase && m_buffer[entry.settled - 1] == ' ';
+        entry.dropped = striker.blankDropped;
+        // The tail's ends and size pick the entry; the whole tail is compared.
+        const char *tail = m_buffer.constData() + entry.settled;
+        const qsizetype tailSize = striker.write - entry.settled;
+        const qsizetype part = std::min<qsizetype>(tailSize, 64);
+        size_t hash = hashBytes(tail, part) ^ (hashBytes(tail + tailSize - part, part) * 31) ^ size_t(tailSize);
+        hash ^= size_t(begin) * 0x9e3779b97f4a7c15ull + size_t(end) * 0xc2b2ae3d27d4eb4full;
+        hash ^= hashBytes(reinterpret_cast<const char *>(entry.start), qsizetype(sizeof entry.start));
+        entry.hash = hash * 8 + (entry.atBase ? 4 : 0) + (entry.afterBlank ? 2 : 0) + (entry.dropped ? 1 : 0);
+        return entry;
+    }
+
+    void remember(Entry entry, const Striker &before, const Striker &after)
+    {
+        const qsizetype tailSize = before.write - entry.settled;
+        const qsizetype outputSize = after.write - entry.settled;
+        if (m_rememberedBytes + tailSize + outputSize > kRememberedBytes)
+            return;
+        m_rememberedBytes += tailSize + outputSize;
+        entry.tail = m_rememberedTail; // copied before the run was struck
+        entry.output = QByteArray(m_buffer.constData() + entry.settled, outputSize);
+        for (int stage = 0; stage < kArticleCount; ++stage)
+            entry.startAfter[stage] = after.start[stage] - entry.settled;
+        entry.droppedAfter = after.blankDropped;
+        m_remembered.insert(entry.hash, std::move(entry));
+    }
+
+    bool applyRemembered(Striker &striker, const Entry &state)
+    {
+        const qsizetype tailSize = striker.write - state.settled;
+        for (auto it = m_remembered.constFind(state.hash); it != m_remembered.cend() && it.key() == state.hash;
+             ++it) {
+            if (it->begin != state.begin || it->end != state.end || it->atBase != state.atBase
+                || it->afterBlank != state.afterBlank || it->dropped != state.dropped
+                || !std::equal(it->start, it->start + kArticleCount, state.start) || it->tail.size() != tailSize
+                || std::memcmp(it->tail.constData(), m_buffer.constData() + state.settled, size_t(tailSize)) != 0)
+                continue;
+            std::memcpy(m_buffer.data() + state.settled, it->output.constData(), size_t(it->output.size()));
+            striker.write = state.settled + it->output.size();
+            for (int stage = 0; stage < kArticleCount; ++stage)
+                striker.start[stage] = state.settled + it->startAfter[stage];
+            striker.blankDropped = it->droppedAfter;
+            return true;
+        }
+        return false;
+    }
+
+    // The detached striking of text[begin, end), kept while it fits in
+    // kRememberedBytes altogether.
+    const DetachedRun &detachedRun(qsizetype begin, qsizetype end)
+    {
+        const auto key = std::pair(begin, end);
+        if (const auto found = m_detached.constFind(key); found != m_detached.cend())
+            return *found;
+        m_scratch = strikeDetached(m_text.data(), begin, end);
+        if (m_detachedBytes + m_scratch.output.size() > kRememberedBytes)
+            return m_scratch;
+        m_detachedBytes += m_scratch.output.size();
+        return *m_detached.insert(key, m_scratch);
+    }
+
+    Verdict verdictOf(const char *piece, qsizetype leaf) const
+    {
+        if (leaf < 0)
+            return Verdict::NoAlternative;
+        return m_stored.contains(piece, leaf) ? Verdict::Stored : Verdict::NotStored;
+    }
+
+    struct StruckHead
+    {
+        Span head{-1, -1};
+        Striker striker;
+        QByteArray output;
+    };
+
+    static void remember(StruckHead &cache, Span head, const Striker &striker, const char *out)
+    {
+        cache.head = head;
+        cache.striker = striker;
+        cache.output = QByteArray(out, striker.write);
     }
 
     // Segments first to last, each judged on first use.
@@ -166,17 +369,20 @@ private:
     const AlternativeSet &m_stored;
     QByteArray m_buffer; // the piece being judged; the text's size is enough
     Segments m_segments[2];
-    // The open piece's first run of text, while it is the only one copied
-    // (-1 otherwise), and its size in the piece.
+    // The open piece's runs; for a built piece, its first run of text while
+    // it is the only one copied (-1 otherwise) and its size in the piece.
+    QVarLengthArray<Span, 2 * TVergleichWort::kMaxBracketSteps + 2> m_runs;
     Span m_head{-1, -1};
     qsizetype m_headLength = 0;
-    struct
-    {
-        Span head{-1, -1};
-        bool stripBrackets = false;
-        Striker striker;
-        QByteArray output;
-    } m_struck; // the state after the last head struck
+    StruckHead m_builtHead; // the state after the last head struck
+    StruckHead m_runHead;
+    static constexpr qsizetype kRememberedBytes = 4 * 1024 * 1024;
+    QHash<std::pair<qsizetype, qsizetype>, DetachedRun> m_detached;
+    qsizetype m_detachedBytes = 0;
+    QMultiHash<size_t, Entry> m_remembered; // runs struck from a state that mattered
+    qsizetype m_rememberedBytes = 0;
+    QByteArray m_rememberedTail;
+    DetachedRun m_scratch;
     qsizetype m_work = 0;
     bool m_anyAlternative = false;
 };

@@ -147,6 +147,28 @@ private:
     }
 };
 
+// What striking a run of text does whatever stood before it, told from the
+// run alone where that is possible: the bytes it writes after what came
+// before, and for each stage whether the run started its word anew (at
+// which output offset) or left it where it was. Striking a run is always
+// done with blank runs shortened, as for a piece.
+//
+// Exact because every decision the striker makes at a blank looks only at
+// the word being built, and all starts lie at or below the output's end:
+// once the run has written at least an article's letters, nothing before
+// it can matter. It cannot be told when a blank comes with nothing written
+// yet, or when the few letters written match the end of an article that
+// could reach back before the run; then `failedAt` names that blank.
+struct DetachedRun
+{
+    qsizetype failedAt = -1; // -1: told from the run alone
+    QByteArray output;
+    qsizetype start[kArticleCount] = {}; // -1: as before the run
+    qsizetype settled = 0;               // output no later blank can strike
+    bool blankDropped = false;
+};
+DetachedRun strikeDetached(const char *text, qsizetype begin, qsizetype end);
+
 // Strikes the articles in data[0, size) in place and returns the new size.
 // With `normalise`, also keeps one blank of each run and none at the ends,
 // and returns -1 when striking alone left nothing (the leaf rule's test).
