@@ -313,9 +313,10 @@ private:
         if (const auto found = m_detached.constFind(key); found != m_detached.cend())
             return *found;
         m_scratch = strikeDetached(m_text.data(), begin, end);
-        if (m_detachedBytes + m_scratch.output.size() > kRememberedBytes)
+        const qsizetype bytes = m_scratch.output.size() + qsizetype(sizeof(DetachedRun));
+        if (m_detachedBytes + bytes > kRememberedBytes)
             return m_scratch;
-        m_detachedBytes += m_scratch.output.size();
+        m_detachedBytes += bytes;
         return *m_detached.insert(key, m_scratch);
     }
 

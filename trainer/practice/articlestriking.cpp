@@ -51,6 +51,7 @@ DetachedRun strikeDetached(const char *text, qsizetype begin, qsizetype end)
         }
         if (write == 0) {
             run.failedAt = read;
+            run.output.clear();
             return run;
         }
         bool struck = false;
@@ -66,6 +67,7 @@ DetachedRun strikeDetached(const char *text, qsizetype begin, qsizetype end)
                 // the rest of the article may stand before the run.
                 if (endsWith(out, write, artikel.last(write))) {
                     run.failedAt = read;
+                    run.output.clear();
                     return run;
                 }
                 continue;
@@ -87,6 +89,7 @@ DetachedRun strikeDetached(const char *text, qsizetype begin, qsizetype end)
         std::fill(start, start + kArticleCount, write);
     }
     run.output.truncate(write);
+    run.output.squeeze();
     run.settled = *std::min_element(start, start + kArticleCount);
     if (run.settled < 0)
         run.settled = 0;
