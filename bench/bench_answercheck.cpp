@@ -104,6 +104,12 @@ int main()
          repeated("()", 9) + repeated("de", (kField - 27) / 4) + "()" + repeated("r ", (kField - 27) / 4)
              + "einigen",
          true},
+        // The same, but before the pairs' letters, so every source meets the
+        // chain with another text before it.
+        {"field_strikes_reaching_back_past_letters", letters.left(27) + "einigen",
+         letters.left(27) + repeated("de", (kField - 36) / 4) + "()" + repeated("r ", (kField - 36) / 4)
+             + "einigen",
+         true},
         // 10,000 characters of stored alternatives, each a whole segment.
         {"many_right_segments", stored80, listed + "(der )" + last, true},
         // Beyond ten "(": the sources that dropped their brackets count

@@ -82,6 +82,15 @@ void TestAnswerJudge::bound_data()
     QTest::newRow("strikes_reaching_back_across_every_cut")
         << w("einigen") << repeated("()", 9) + repeated("de", 3000) + "()" + repeated("r ", 3000) + "einigen"
         << true << true;
+    // The same after bracketed letters: every source meets the chain after
+    // another text, which the chain never reaches.
+    const QByteArray nineLetters = letters.left(27);
+    QTest::newRow("strikes_reaching_back_past_letters")
+        << nineLetters + "einigen" << nineLetters + repeated("de", 3000) + "()" + repeated("r ", 3000) + "einigen"
+        << true << true;
+    QTest::newRow("strikes_reaching_back_into_letters")
+        << nineLetters + "einigen" << nineLetters + repeated("de", 3000) + "()" + repeated("r ", 3001) + "einigen"
+        << false << false;
     QTest::newRow("strikes_reaching_back_wrong")
         << w("einigen") << letters + repeated("de", 5000) + repeated("r ", 5000) + "einigen" << false << false;
     // Beyond ten pairs the sources that dropped their brackets are built,

@@ -201,16 +201,21 @@ private:
                 striker.blankDropped = striker.blankDropped || detached.blankDropped;
                 return true;
             }
-            // What came before matters at that blank. The same state may
-            // have met the rest of this run in an earlier source.
-            const Entry state = stateOf(striker, at, run.end);
-            if (applyRemembered(striker, state))
+            // What came before matters at that blank. The same run may have
+            // met the same end of the output in an earlier source.
+            if (applyRemembered(striker, at, run.end))
                 return !tooLong();
             // Strike here until a blank after it is kept, where nothing
-            // before matters again; a run struck to its end is remembered.
+            // before matters again. A run struck to its end is remembered
+            // with the end of the output it read.
             const qsizetype failedAt = detached.failedAt;
             const Striker before = striker;
-            m_rememberedTail = QByteArray(m_buffer.constData() + state.settled, striker.write - state.settled);
+            const qsizetype settled = *std::min_element(striker.start, striker.start + kArticleCount);
+            const qsizetype copied = settled > striker.base ? settled - 1 : settled;
+            m_rememberedTail = QByteArray(m_buffer.constData() + copied, striker.write - copied);
+            qsizetype low = striker.write;
+            striker.low = &low;
+            striker.blankDropped = false;
             qsizetype next = run.end;
             const bool kept = striker.feed(m_text.data(), at, run.end, out, true, [&](qsizetype after) {
                 if (after <= failedAt)
@@ -218,8 +223,10 @@ private:
                 next = after;
                 return true;
             });
+            striker.low = nullptr;
             if (!kept)
-                remember(state, before, striker);
+                remember(at, run.end, copied, std::min(low, before.write), before, striker);
+            striker.blankDropped = striker.blankDropped || before.blankDropped;
             at = next;
             if (tooLong())
                 return false;
@@ -227,79 +234,64 @@ private:
         return true;
     }
 
-    // The state a run meets, as far as striking the run can tell: the output
-    // that later blanks may still strike (from the smallest start on), the
-    // starts within it, what stands right before it and whether a blank was
-    // dropped; then what striking the whole run left after that state.
+    // A run struck from a state that mattered: the end of the output it
+    // read (from `low` on), the starts and the beginning of the text within
+    // that end (-1: below it), and what striking left from `low` on.
     struct Entry
     {
-        qsizetype begin = 0;
-        qsizetype end = 0;
-        qsizetype settled = 0; // where the tail begins in the output
-        QByteArray tail;
+        QByteArray window;
         qsizetype start[kArticleCount] = {};
-        bool atBase = false;
-        bool afterBlank = false;
-        bool dropped = false;
-        size_t hash = 0;
-        QByteArray output; // from the tail's first byte on
-        qsizetype startAfter[kArticleCount] = {};
-        bool droppedAfter = false;
+        qsizetype base = -1;
+        QByteArray output;
+        qsizetype startAfter[kArticleCount] = {}; // -1: as before
+        bool blankDropped = false;
     };
 
-    // The state without its tail copied; the tail stays in the output.
-    Entry stateOf(const Striker &striker, qsizetype begin, qsizetype end) const
+    void remember(qsizetype begin, qsizetype end, qsizetype copied, qsizetype low, const Striker &before,
+                  const Striker &after)
     {
-        Entry entry;
-        entry.begin = begin;
-        entry.end = end;
-        entry.settled = *std::min_element(striker.start, striker.start + kArticleCount);
-        for (int stage = 0; stage < kArticleCount; ++stage)
-            entry.start[stage] = striker.start[stage] - entry.settled;
-        entry.atBase = entry.settled == striker.base;
-        entry.afterBlank = !entry.atBase && m_buffer[entry.settled - 1] == ' ';
-        entry.dropped = striker.blankDropped;
-        // The tail's ends and size pick the entry; the whole tail is compared.
-        const char *tail = m_buffer.constData() + entry.settled;
-        const qsizetype tailSize = striker.write - entry.settled;
-        const qsizetype part = std::min<qsizetype>(tailSize, 64);
-        size_t hash = hashBytes(tail, part) ^ (hashBytes(tail + tailSize - part, part) * 31) ^ size_t(tailSize);
-        hash ^= size_t(begin) * 0x9e3779b97f4a7c15ull + size_t(end) * 0xc2b2ae3d27d4eb4full;
-        hash ^= hashBytes(reinterpret_cast<const char *>(entry.start), qsizetype(sizeof entry.start));
-        entry.hash = hash * 8 + (entry.atBase ? 4 : 0) + (entry.afterBlank ? 2 : 0) + (entry.dropped ? 1 : 0);
-        return entry;
-    }
-
-    void remember(Entry entry, const Striker &before, const Striker &after)
-    {
-        const qsizetype tailSize = before.write - entry.settled;
-        const qsizetype outputSize = after.write - entry.settled;
-        if (m_rememberedBytes + tailSize + outputSize > kRememberedBytes)
+        const qsizetype windowSize = before.write - low;
+        const qsizetype outputSize = after.write - low;
+        QList<Entry> &entries = m_remembered[std::pair(begin, end)];
+        // A few states per run: more would cost more to compare than to strike.
+        if (low < copied || entries.size() >= 4 || m_rememberedBytes + windowSize + outputSize > kRememberedBytes)
             return;
-        m_rememberedBytes += tailSize + outputSize;
-        entry.tail = m_rememberedTail; // copied before the run was struck
-        entry.output = QByteArray(m_buffer.constData() + entry.settled, outputSize);
-        for (int stage = 0; stage < kArticleCount; ++stage)
-            entry.startAfter[stage] = after.start[stage] - entry.settled;
-        entry.droppedAfter = after.blankDropped;
-        m_remembered.insert(entry.hash, std::move(entry));
+        m_rememberedBytes += windowSize + outputSize;
+        Entry entry;
+        entry.window = m_rememberedTail.right(windowSize); // read before the run was struck
+        for (int stage = 0; stage < kArticleCount; ++stage) {
+            entry.start[stage] = before.start[stage] >= low ? before.start[stage] - low : -1;
+            const bool unchanged = after.start[stage] == before.start[stage] && before.start[stage] < low;
+            entry.startAfter[stage] = unchanged ? -1 : after.start[stage] - low;
+        }
+        entry.base = before.base >= low ? before.base - low : -1;
+        entry.output = QByteArray(m_buffer.constData() + low, outputSize);
+        entry.blankDropped = after.blankDropped;
+        entries.append(std::move(entry));
     }
 
-    bool applyRemembered(Striker &striker, const Entry &state)
+    bool applyRemembered(Striker &striker, qsizetype begin, qsizetype end)
     {
-        const qsizetype tailSize = striker.write - state.settled;
-        for (auto it = m_remembered.constFind(state.hash); it != m_remembered.cend() && it.key() == state.hash;
-             ++it) {
-            if (it->begin != state.begin || it->end != state.end || it->atBase != state.atBase
-                || it->afterBlank != state.afterBlank || it->dropped != state.dropped
-                || !std::equal(it->start, it->start + kArticleCount, state.start) || it->tail.size() != tailSize
-                || std::memcmp(it->tail.constData(), m_buffer.constData() + state.settled, size_t(tailSize)) != 0)
+        const auto found = m_remembered.constFind(std::pair(begin, end));
+        if (found == m_remembered.cend())
+            return false;
+        for (const Entry &entry : *found) {
+            const qsizetype low = striker.write - entry.window.size();
+            if (low < 0 || entry.base != (striker.base >= low ? striker.base - low : -1))
                 continue;
-            std::memcpy(m_buffer.data() + state.settled, it->output.constData(), size_t(it->output.size()));
-            striker.write = state.settled + it->output.size();
-            for (int stage = 0; stage < kArticleCount; ++stage)
-                striker.start[stage] = state.settled + it->startAfter[stage];
-            striker.blankDropped = it->droppedAfter;
+            bool same = true;
+            for (int stage = 0; stage < kArticleCount && same; ++stage)
+                same = entry.start[stage] == (striker.start[stage] >= low ? striker.start[stage] - low : -1);
+            if (!same
+                || std::memcmp(entry.window.constData(), m_buffer.constData() + low, size_t(entry.window.size())) != 0)
+                continue;
+            std::memcpy(m_buffer.data() + low, entry.output.constData(), size_t(entry.output.size()));
+            striker.write = low + entry.output.size();
+            for (int stage = 0; stage < kArticleCount; ++stage) {
+                if (entry.startAfter[stage] >= 0)
+                    striker.start[stage] = low + entry.startAfter[stage];
+            }
+            striker.blankDropped = striker.blankDropped || entry.blankDropped;
             return true;
         }
         return false;
@@ -380,7 +372,7 @@ private:
     static constexpr qsizetype kRememberedBytes = 4 * 1024 * 1024;
     QHash<std::pair<qsizetype, qsizetype>, DetachedRun> m_detached;
     qsizetype m_detachedBytes = 0;
-    QMultiHash<size_t, Entry> m_remembered; // runs struck from a state that mattered
+    QHash<std::pair<qsizetype, qsizetype>, QList<Entry>> m_remembered;
     qsizetype m_rememberedBytes = 0;
     QByteArray m_rememberedTail;
     DetachedRun m_scratch;

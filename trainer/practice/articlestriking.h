@@ -71,6 +71,9 @@ struct Striker
     qsizetype write = 0;
     qsizetype base = 0; // where the output of this text begins
     bool blankDropped = false;
+    // When set, lowered to the lowest output position any decision looked
+    // at: what striking on reads of the output before it, it cannot tell.
+    qsizetype *low = nullptr;
 
     // Strikes in[read, end), writing to out[write...] (out may be in, as
     // the output never overtakes the reading). After each blank
@@ -92,6 +95,8 @@ struct Striker
             }
             if (write > base && strikeBefore(out))
                 continue;
+            if (low && write > base)
+                *low = std::min(*low, write - 1);
             if (normalise && (write == base || out[write - 1] == ' ')) {
                 blankDropped = true;
                 continue;
@@ -134,9 +139,13 @@ private:
     // Strikes the first stage's article that ends the output, if any.
     bool strikeBefore(const char *data)
     {
+        if (low)
+            *low = std::min(*low, write - 1);
         for (unsigned stages = candidateStages(data[write - 1]); stages != 0; stages &= stages - 1) {
             const int stage = std::countr_zero(stages);
             const QByteArrayView artikel = kArtikel[stage];
+            if (low)
+                *low = std::min(*low, write - start[stage] >= artikel.size() ? write - artikel.size() : start[stage]);
             if (write - start[stage] >= artikel.size() && endsWith(data, write, artikel)) {
                 write -= artikel.size();
                 std::fill(start, start + stage, write);
