@@ -369,13 +369,14 @@ private:
     qsizetype m_headLength = 0;
     StruckHead m_builtHead; // the state after the last head struck
     StruckHead m_runHead;
+    // What the detached runs, and the remembered ones, may keep each.
     static constexpr qsizetype kRememberedBytes = 4 * 1024 * 1024;
     QHash<std::pair<qsizetype, qsizetype>, DetachedRun> m_detached;
     qsizetype m_detachedBytes = 0;
     QHash<std::pair<qsizetype, qsizetype>, QList<Entry>> m_remembered;
     qsizetype m_rememberedBytes = 0;
-    QByteArray m_rememberedTail;
-    DetachedRun m_scratch;
+    QByteArray m_rememberedTail; // the output a run met, copied before striking it
+    DetachedRun m_scratch;      // a detached run not kept
     qsizetype m_work = 0;
     bool m_anyAlternative = false;
 };
