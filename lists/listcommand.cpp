@@ -162,7 +162,9 @@ private:
     {
         const QString text = parser.errorText();
         const qsizetype open = text.indexOf(u'\''), close = text.lastIndexOf(u'\'');
-        const QString name = open >= 0 && close > open ? text.mid(open + 1, close - open - 1) : text;
+        QString name = open >= 0 && close > open ? text.mid(open + 1, close - open - 1) : text;
+        if (!name.startsWith(u'-'))
+            name.prepend(name.size() > 1 ? QStringLiteral("--") : QStringLiteral("-"));
         if (text.startsWith(QLatin1String("Missing value")))
             return QStringLiteral("Bei der Option „%1“ fehlt der Wert.").arg(name);
         if (text.startsWith(QLatin1String("Unexpected value")))

@@ -57,14 +57,23 @@ WordListsWindow::WordListsWindow(QWidget *parent)
         const auto done = std::exchange(m_done, nullptr);
         done(result);
         updateButtons();
-        emit idle();
+        if (std::exchange(m_previewPending, false))
+            refreshPreview();
+        if (!m_busy)
+            emit idle();
     });
     connect(chooseButton, &QPushButton::clicked, this, &WordListsWindow::chooseList);
     connect(pageCheck, &QCheckBox::toggled, this, [this](bool on) {
         pageSpin->setEnabled(on);
+        m_previewAccepted = false;
+        takeButton->setEnabled(false);
         refreshPreview();
     });
-    connect(pageSpin, &QSpinBox::editingFinished, this, &WordListsWindow::refreshPreview);
+    // Leaving the field also ends the editing; only a new page needs a new preview.
+    connect(pageSpin, &QSpinBox::editingFinished, this, [this] {
+        if (givenPage() != m_previewPage)
+            refreshPreview();
+    });
     connect(takeButton, &QPushButton::clicked, this, &WordListsWindow::take);
     connect(exportButton, &QPushButton::clicked, this, &WordListsWindow::chooseExport);
     connect(pdfButton, &QPushButton::clicked, this, &WordListsWindow::choosePdf);
@@ -194,9 +203,15 @@ void WordListsWindow::openList(const QString &path)
 
 void WordListsWindow::refreshPreview()
 {
-    if (m_listPath.isEmpty() || m_busy)
+    if (m_listPath.isEmpty())
         return;
     m_previewAccepted = false;
+    // A page changed during other work is read when that work is done.
+    if (m_busy) {
+        m_previewPending = true;
+        return;
+    }
+    m_previewPage = givenPage();
     start(QStringLiteral("Die Liste wird geprüft …"),
           [list = m_listPath, page = givenPage(), file = m_wordFile](const lists::Progress &) {
               return lists::previewList(list, page, file);
@@ -346,9 +361,7 @@ void WordListsWindow::start(const QString &activity,
 
 void WordListsWindow::updateButtons()
 {
-    chooseButton->setEnabled(!m_busy);
-    pageCheck->setEnabled(!m_busy);
-    pageSpin->setEnabled(!m_busy && pageCheck->isChecked());
+    pageSpin->setEnabled(pageCheck->isChecked());
     takeButton->setEnabled(!m_busy && m_previewAccepted);
     const bool haveWords = pageCombo->count() > 1;
     for (QWidget *w : {static_cast<QWidget *>(pageCombo), static_cast<QWidget *>(exportButton),

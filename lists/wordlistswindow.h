@@ -76,6 +76,8 @@ private:
     QString m_listPath;
     bool m_busy = false;
     bool m_previewAccepted = false;
+    bool m_previewPending = false;
+    std::optional<qint32> m_previewPage;
     QFutureWatcher<lists::JobResult> *m_watcher;
     std::function<void(const lists::JobResult &)> m_done;
 };
