@@ -172,32 +172,34 @@ private:
         return QStringLiteral("Die Option „%1“ gibt es nicht.").arg(name);
     }
 
-    QVector<TWort> selectedWords(const Command &c)
+    void noteEmptyPages(const Command &c, const QList<qint32> &found)
     {
-        QVector<TWort> words = wordsOfPages(c.wordFile, c.pages);
         QStringList empty;
         for (qint32 p : c.pages) {
-            if (!std::any_of(words.cbegin(), words.cend(), [p](const TWort &w) { return w.Lektion == p; }))
+            if (!found.contains(p))
                 empty << QString::number(p);
         }
-        if (!empty.isEmpty() && !words.isEmpty())
+        if (!empty.isEmpty() && !found.isEmpty())
             say(QStringLiteral("Hinweis: Auf Seite %1 stehen keine Wörter.").arg(empty.join(QStringLiteral(", "))));
-        return words;
     }
 
     int exportList(const Command &c)
     {
-        const QVector<TWort> words = selectedWords(c);
-        if (words.isEmpty() && !c.pages.isEmpty()) {
+        int count = 0;
+        QList<qint32> found;
+        const QByteArray list = lists::exportList(c.wordFile, c.pages, c.separator, c.progress, count);
+        if (!c.pages.isEmpty())
+            found = pagesOf(wordsOfPages(c.wordFile, c.pages));
+        if (count == 0 && !c.pages.isEmpty()) {
             say(QStringLiteral("Auf den gewählten Seiten stehen keine Wörter; es wurde nichts geschrieben."));
             return Refused;
         }
-        const QByteArray list = writeList(words, c.separator, c.progress);
+        noteEmptyPages(c, found);
         if (c.output.isEmpty() || c.output == u"-") {
             m_out.write(list);
         } else {
             saveFile(c.output, list);
-            say(QStringLiteral("%1 Wörter in „%2“ gespeichert.").arg(words.size()).arg(c.output));
+            say(QStringLiteral("%1 Wörter in „%2“ gespeichert.").arg(count).arg(c.output));
         }
         return Success;
     }
@@ -233,7 +235,8 @@ private:
 
     int printPdf(const Command &c)
     {
-        const QVector<TWort> words = selectedWords(c);
+        const QVector<TWort> words = wordsOfPages(c.wordFile, c.pages);
+        noteEmptyPages(c, pagesOf(words));
         if (words.isEmpty()) {
             say(QStringLiteral("Es gibt keine Wörter zum Drucken; es wurde nichts geschrieben."));
             return Refused;

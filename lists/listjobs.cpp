@@ -90,13 +90,14 @@ JobResult readPages(const QString &wordFilePath)
 JobResult exportWords(const QString &wordFilePath, const QList<qint32> &pages, const QString &listPath)
 {
     try {
-        const QVector<TWort> words = wordsOfPages(wordFilePath, pages);
-        if (words.isEmpty())
+        int count = 0;
+        const QByteArray list = exportList(wordFilePath, pages, u';', false, count);
+        if (count == 0)
             return failed(QStringLiteral("Es gibt keine Wörter zum Speichern."));
-        saveFile(listPath, writeList(words));
+        saveFile(listPath, list);
         JobResult result;
         result.ok = true;
-        result.message = QStringLiteral("%1 Wörter %2 als Liste gespeichert.").arg(words.size()).arg(pagesText(pages));
+        result.message = QStringLiteral("%1 Wörter %2 als Liste gespeichert.").arg(count).arg(pagesText(pages));
         return result;
     } catch (const FileError &error) {
         return failed(error.description());

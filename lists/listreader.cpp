@@ -4,6 +4,7 @@
 #include "twort.h"
 
 #include <QStringDecoder>
+#include <QVarLengthArray>
 
 #include <cstring>
 
@@ -60,10 +61,11 @@ bool isBlank(QChar c, QChar separator)
 struct RawRow
 {
     int line = 0;
-    QStringList fields;
-    QVector<bool> broken;  // the field held a line break
-    QString problem;       // malformed quoting
+    QVarLengthArray<QStringView, 8> fields;  // into the list's text or `unescaped`
+    QVarLengthArray<bool, 8> broken;         // the field held a line break
+    QString problem;                         // malformed quoting
     bool unclosed = false;
+    QStringList unescaped;                   // quoted fields that held ""
 };
 
 class Scanner
@@ -73,22 +75,26 @@ public:
 
     bool atEnd() const { return m_pos >= m_text.size(); }
 
-    RawRow next()
+    void next(RawRow &row)
     {
-        RawRow row;
         row.line = m_line;
+        row.fields.clear();
+        row.broken.clear();
+        row.problem.clear();
+        row.unclosed = false;
+        row.unescaped.clear();
         for (;;) {
             bool broken = false;
             row.fields.append(field(row, broken));
             row.broken.append(broken);
             if (row.unclosed)
-                return row;
+                return;
             if (m_pos < m_text.size() && m_text.at(m_pos) == m_sep) {
                 ++m_pos;
                 continue;
             }
             endLine();
-            return row;
+            return;
         }
     }
 
@@ -105,7 +111,7 @@ private:
         ++m_line;
     }
 
-    QString field(RawRow &row, bool &broken)
+    QStringView field(RawRow &row, bool &broken)
     {
         while (m_pos < m_text.size() && isBlank(at(), m_sep))
             ++m_pos;
@@ -114,26 +120,26 @@ private:
         const qsizetype start = m_pos;
         while (!atLineEnd() && at() != m_sep)
             ++m_pos;
-        return m_text.mid(start, m_pos - start).trimmed();
+        return QStringView(m_text).mid(start, m_pos - start).trimmed();
     }
 
-    QString quoted(RawRow &row, bool &broken)
+    QStringView quoted(RawRow &row, bool &broken)
     {
-        QString value;
         ++m_pos;
+        const qsizetype start = m_pos;
+        bool doubled = false;
         for (;;) {
             if (m_pos >= m_text.size()) {
                 row.unclosed = true;
-                return value;
+                return QStringView(m_text).mid(start);
             }
             const QChar c = at();
             if (c == u'"') {
                 if (m_pos + 1 < m_text.size() && m_text.at(m_pos + 1) == u'"') {
-                    value.append(u'"');
+                    doubled = true;
                     m_pos += 2;
                     continue;
                 }
-                ++m_pos;
                 break;
             }
             if (c == u'\n' || c == u'\r') {
@@ -141,8 +147,13 @@ private:
                 if (c == u'\n' || m_pos + 1 >= m_text.size() || m_text.at(m_pos + 1) != u'\n')
                     ++m_line;
             }
-            value.append(c);
             ++m_pos;
+        }
+        QStringView value = QStringView(m_text).mid(start, m_pos - start);
+        ++m_pos;
+        if (doubled) {
+            row.unescaped.append(value.toString().replace(QStringLiteral("\"\""), QStringLiteral("\"")));
+            value = row.unescaped.last();
         }
         while (m_pos < m_text.size() && isBlank(at(), m_sep))
             ++m_pos;
@@ -195,7 +206,7 @@ QChar findSeparator(const QString &text)
 
 bool isBlankRow(const RawRow &row)
 {
-    for (const QString &f : row.fields) {
+    for (QStringView f : row.fields) {
         if (!f.isEmpty())
             return false;
     }
@@ -216,7 +227,7 @@ std::optional<Columns> headerColumns(const RawRow &row)
     Columns columns;
     bool named = false;
     for (int i = 0; i < row.fields.size(); ++i) {
-        const QString name = row.fields.at(i).toLower();
+        const QString name = row.fields.at(i).toString().toLower();
         if ((name == u"seite" || name == u"lektion") && columns.page < 0)
             columns.page = i, named = true;
         else if (name == u"latein" && columns.latin < 0)
@@ -234,34 +245,36 @@ QString codePoint(char32_t c)
 
 void checkText(const RawRow &raw, int column, const QString &name, QStringList &problems)
 {
-    const QString &text = raw.fields.at(column);
-    const QString where = QStringLiteral("Zeile %1, Feld „%2“: ").arg(raw.line).arg(name);
+    const QStringView text = raw.fields.at(column);
+    const auto where = [&] { return QStringLiteral("Zeile %1, Feld „%2“: ").arg(raw.line).arg(name); };
     if (raw.broken.at(column)) {
-        problems << where + QStringLiteral("Ein Feld darf keinen Zeilenumbruch enthalten.");
+        problems << where() + QStringLiteral("Ein Feld darf keinen Zeilenumbruch enthalten.");
         return;
     }
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text.at(i);
+        if (c.unicode() >= 0x20 && c.unicode() < 0x7F)
+            continue;
         if (!ansi::canEncode(c)) {
             char32_t point = c.unicode();
             QString shown(c);
             if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
                 point = QChar::surrogateToUcs4(c, text.at(i + 1));
-                shown = text.mid(i, 2);
+                shown = text.mid(i, 2).toString();
             } else if (c.isSurrogate()) {
                 shown = QStringLiteral("?");
             }
-            problems << where + QStringLiteral("Das Zeichen „%1“ (%2) kann die Wörterdatei nicht speichern.")
+            problems << where() + QStringLiteral("Das Zeichen „%1“ (%2) kann die Wörterdatei nicht speichern.")
                                     .arg(shown, codePoint(point));
             return;
         }
         if (c.unicode() < 0x20 || c.unicode() == 0x7F) {
-            problems << where + QStringLiteral("Der Text enthält ein Steuerzeichen (%1).").arg(codePoint(c.unicode()));
+            problems << where() + QStringLiteral("Der Text enthält ein Steuerzeichen (%1).").arg(codePoint(c.unicode()));
             return;
         }
     }
     if (text.size() > kMaxTextLength)
-        problems << where + QStringLiteral("Der Text ist %1 Zeichen lang, möglich sind höchstens %2.")
+        problems << where() + QStringLiteral("Der Text ist %1 Zeichen lang, möglich sind höchstens %2.")
                                 .arg(text.size()).arg(kMaxTextLength);
 }
 
@@ -270,9 +283,9 @@ ListRow makeRow(const RawRow &raw, const Columns &columns, std::optional<qint32>
     ListRow row;
     row.line = raw.line;
     if (columns.latin < raw.fields.size())
-        row.latin = raw.fields.at(columns.latin);
+        row.latin = raw.fields.at(columns.latin).toString();
     if (columns.german < raw.fields.size())
-        row.german = raw.fields.at(columns.german);
+        row.german = raw.fields.at(columns.german).toString();
     if (!raw.problem.isEmpty())
         row.problems << raw.problem;
     if (raw.unclosed) {
@@ -289,7 +302,7 @@ ListRow makeRow(const RawRow &raw, const Columns &columns, std::optional<qint32>
         row.page = *page;
     } else {
         bool ok = false;
-        const QString &text = raw.fields.at(columns.page);
+        const QStringView text = raw.fields.at(columns.page);
         row.page = text.toInt(&ok);
         if (!ok || raw.broken.at(columns.page))
             row.problems << QStringLiteral("Zeile %1, Feld „%2“: „%3“ ist keine ganze Zahl zwischen "
@@ -313,9 +326,11 @@ ListReading readList(const QByteArray &bytes, std::optional<qint32> page)
     const QString text = decode(bytes);
     Scanner scanner(text, findSeparator(text));
 
+    reading.rows.reserve(text.count(u'\n') + 1);
     std::optional<Columns> columns;
+    RawRow raw;
     while (!scanner.atEnd()) {
-        const RawRow raw = scanner.next();
+        scanner.next(raw);
         if (isBlankRow(raw))
             continue;
         if (!columns) {

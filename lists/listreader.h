@@ -19,6 +19,8 @@ struct ListRow
     QStringList problems;  // empty when the row is accepted
 };
 
+Q_DECLARE_TYPEINFO(ListRow, Q_RELOCATABLE_TYPE);
+
 // A whole list read: its rows and every reason to refuse it. Problems that
 // belong to no single row (no page column, no words) are in `general`.
 struct ListReading

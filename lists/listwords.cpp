@@ -3,6 +3,7 @@
 #include "ansitext.h"
 #include "datetime.h"
 #include "fileerror.h"
+#include "listwriter.h"
 #include "wordstore.h"
 
 #include <QFile>
@@ -13,25 +14,55 @@
 
 namespace lists {
 
-QVector<TWort> wordsOfPages(const QString &wordFilePath, const QList<qint32> &pages)
+void forEachWord(const QString &wordFilePath, const QList<qint32> &pages,
+                 const std::function<void(const TWort &)> &take)
 {
     QFile file(wordFilePath);
     if (!file.open(QIODevice::ReadOnly))
         throw FileError(QStringLiteral("Die Wörterdatei „%1“ lässt sich nicht öffnen: %2")
                             .arg(wordFilePath, file.errorString()));
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw FileError(QStringLiteral("Die Wörterdatei „%1“ lässt sich nicht lesen: %2")
-                            .arg(wordFilePath, file.errorString()));
-    QVector<TWort> words;
-    const qsizetype whole = bytes.size() / kRecordSize * kRecordSize;
-    for (qsizetype at = 0; at < whole; at += kRecordSize) {
-        TWort word;
-        std::memcpy(&word, bytes.constData() + at, sizeof word);
-        if (word.isWord() && (pages.isEmpty() || pages.contains(word.Lektion)))
-            words.append(word);
+    constexpr qint64 kBlock = 4096 * kRecordSize;
+    QByteArray block(kBlock, Qt::Uninitialized);
+    for (;;) {
+        qint64 filled = 0;
+        while (filled < kBlock) {
+            const qint64 n = file.read(block.data() + filled, kBlock - filled);
+            if (n < 0)
+                throw FileError(QStringLiteral("Die Wörterdatei „%1“ lässt sich nicht lesen: %2")
+                                    .arg(wordFilePath, file.errorString()));
+            if (n == 0)
+                break;
+            filled += n;
+        }
+        // The block's records are read where they lie; 332 keeps them aligned.
+        static_assert(kRecordSize % alignof(TWort) == 0);
+        for (qint64 at = 0; at + kRecordSize <= filled; at += kRecordSize) {
+            const TWort &word = *reinterpret_cast<const TWort *>(block.constData() + at);
+            if (word.isWord() && (pages.isEmpty() || pages.contains(word.Lektion)))
+                take(word);
+        }
+        if (filled < kBlock)
+            return;
     }
+}
+
+QVector<TWort> wordsOfPages(const QString &wordFilePath, const QList<qint32> &pages)
+{
+    QVector<TWort> words;
+    forEachWord(wordFilePath, pages, [&words](const TWort &w) { words.append(w); });
     return words;
+}
+
+QByteArray exportList(const QString &wordFilePath, const QList<qint32> &pages, QChar separator,
+                      bool progress, int &count)
+{
+    ListWriter writer(separator, progress);
+    count = 0;
+    forEachWord(wordFilePath, pages, [&](const TWort &w) {
+        writer.add(w);
+        ++count;
+    });
+    return writer.bytes();
 }
 
 QList<qint32> pagesOf(const QVector<TWort> &words)
@@ -61,14 +92,34 @@ QVector<TWort> groupedByPage(const QVector<TWort> &words, const QList<qint32> &p
     return grouped;
 }
 
+namespace {
+
+// As ShortString::setText of the Windows-1252 bytes, without a copy for the
+// common characters.
+void setText(ShortString &target, const QString &text)
+{
+    const int n = int(qMin<qsizetype>(text.size(), ShortString::kCapacity));
+    for (int i = 0; i < n; ++i) {
+        const char16_t c = text.at(i).unicode();
+        target.chars[i] = c < 0x80 || (c >= 0xA0 && c <= 0xFF) ? char(c)
+                                                                : ansi::fromUnicode(QString(QChar(c))).at(0);
+    }
+    target.length = quint8(n);
+}
+
+} // namespace
+
 QVector<TWort> newWords(const ListReading &reading, double now)
 {
-    QVector<TWort> records;
-    records.reserve(reading.rows.size());
+    QVector<TWort> records(reading.rows.size() - reading.refusedRows());
+    TWort *next = records.data();
     for (const ListRow &row : reading.rows) {
-        if (row.problems.isEmpty())
-            records.append(newWord(row.page, ansi::fromUnicode(row.latin),
-                                   ansi::fromUnicode(row.german), QByteArray(), now));
+        if (row.problems.isEmpty()) {
+            *next = newWord(row.page, {}, {}, {}, now);
+            setText(next->Latein, row.latin);
+            setText(next->Deutsch, row.german);
+            ++next;
+        }
     }
     return records;
 }
@@ -76,15 +127,16 @@ QVector<TWort> newWords(const ListReading &reading, double now)
 void saveFile(const QString &path, const QByteArray &bytes)
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || file.write(bytes) != bytes.size()
+        || !file.commit())
         throw FileError(QStringLiteral("„%1“ lässt sich nicht speichern: %2").arg(path, file.errorString()));
 }
 
 void writeNewWordFile(const QString &path, const ListReading &reading)
 {
     const QVector<TWort> records = newWords(reading, datetime::now());
-    saveFile(path, QByteArray(reinterpret_cast<const char *>(records.constData()),
-                              records.size() * kRecordSize));
+    saveFile(path, QByteArray::fromRawData(reinterpret_cast<const char *>(records.constData()),
+                                           records.size() * kRecordSize));
 }
 
 bool appendToWordFile(const QString &wordFilePath, ListReading &reading,

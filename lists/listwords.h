@@ -17,6 +17,16 @@ namespace lists {
 // file order. An incomplete record at the end is not read. Throws FileError.
 QVector<TWort> wordsOfPages(const QString &wordFilePath, const QList<qint32> &pages = {});
 
+// Calls `take` for each word of the pages given (all when none), in file
+// order, reading the file in blocks. Throws FileError.
+void forEachWord(const QString &wordFilePath, const QList<qint32> &pages,
+                 const std::function<void(const TWort &)> &take);
+
+// The list of the words of the pages given, streamed from the word file;
+// `count` receives the number of words. Throws FileError.
+QByteArray exportList(const QString &wordFilePath, const QList<qint32> &pages, QChar separator,
+                      bool progress, int &count);
+
 // The pages that hold words, in ascending order. Throws FileError.
 QList<qint32> pagesOf(const QVector<TWort> &words);
 

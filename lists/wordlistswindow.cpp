@@ -54,6 +54,7 @@ WordListsWindow::WordListsWindow(QWidget *parent)
         const JobResult result = m_watcher->future().result();
         m_busy = false;
         progressBar->hide();
+        resultLabel->clear();
         const auto done = std::exchange(m_done, nullptr);
         done(result);
         updateButtons();

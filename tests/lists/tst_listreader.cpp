@@ -202,6 +202,7 @@ void TestListReader::roundTrip()
         testWord(2147483647, "caelum", ""),
         testWord(7, "\x80uro \xE4\xF6\xFC\xDF \x8C\x9C \x85", "\x93zitiert\x94, \x96 Strich"),
         testWord(7, QByteArray(80, 'l').constData(), QByteArray(80, 'd').constData()),
+        testWord(8, "\xA0spatium\xA0", "Ende \x85"),
     };
     words[2].Deutsch.setText("Raum, Zeit ");
     const ListReading reading = readList(lists::writeList(words, separator, progress));
