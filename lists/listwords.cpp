@@ -111,14 +111,16 @@ void setText(ShortString &target, const QString &text)
 
 QVector<TWort> newWords(const ListReading &reading, double now)
 {
-    QVector<TWort> records(reading.rows.size() - reading.refusedRows());
-    TWort *next = records.data();
+    // Every word starts as the same new word; only page and texts differ.
+    const TWort blank = newWord(0, {}, {}, {}, now);
+    QVector<TWort> records;
+    records.reserve(reading.rows.size());
     for (const ListRow &row : reading.rows) {
         if (row.problems.isEmpty()) {
-            *next = newWord(row.page, {}, {}, {}, now);
-            setText(next->Latein, row.latin);
-            setText(next->Deutsch, row.german);
-            ++next;
+            TWort &word = records.emplace_back(blank);
+            word.Lektion = row.page;
+            setText(word.Latein, row.latin);
+            setText(word.Deutsch, row.german);
         }
     }
     return records;
