@@ -43,6 +43,10 @@ seed() {
     fuzz_import)  # page (4 bytes), import file
       { printf '\x02\x00\x00\x00'; cat "$tmp/three.dat"; } >"$dir/page_2"
       { printf '\x01\x00\x00\x00'; cat "$tmp/one.dat"; printf 'end'; } >"$dir/damaged_end" ;;
+    fuzz_lists)  # page byte (odd: that page for every row), list
+      printf '\x00Seite;Latein;Deutsch\r\n3;amare;lieben\r\n3;"rosa; rosae";"die ""Rose"""\r\n' >"$dir/header"
+      printf '\x0bamare,lieben\n\n"via\nWeg",x\n\xe4;\xc5\x82\n' >"$dir/two_columns"
+      printf '\x00\xef\xbb\xbfLektion\tDeutsch\tLatein\n2147483648\tx\t"y' >"$dir/tab_unclosed" ;;
     fuzz_answercheck)  # split byte, stored meaning, answer
       printf '\x1edie Mutter, (der) Vater / Fraudie Mutter' >"$dir/alternatives"
       printf '\x19entweder (-) oder (etwas)entweder oder' >"$dir/brackets" ;;

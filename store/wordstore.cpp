@@ -462,14 +462,17 @@ void WordStore::SpeichereWoerter()
     }
 }
 
-void appendRecords(const QString &wordFilePath, const QVector<TWort> &records,
-                   const std::function<void(const QString &)> &notify)
+bool appendRecords(const QString &wordFilePath, const QVector<TWort> &records,
+                   const std::function<void(const QString &)> &notify,
+                   const std::function<bool(const QByteArray &)> &accept)
 {
     QString message;
     {
         ChangeLock lock(wordFilePath);
         QByteArray content = readFrom(wordFilePath, 0);
         const qint64 tailBytes = content.size() % kRecordSize;
+        if (accept && !accept(QByteArray::fromRawData(content.constData(), content.size() - tailBytes)))
+            return false;
         if (tailBytes != 0) {
             saveTail(wordFilePath, content.right(tailBytes));
             content.chop(tailBytes);
@@ -485,4 +488,5 @@ void appendRecords(const QString &wordFilePath, const QVector<TWort> &records,
     }
     if (!message.isEmpty() && notify)
         notify(message);
+    return true;
 }

@@ -69,5 +69,8 @@ private:
 // tail first (see WordStore::openAtStart). Throws FileError; the word
 // file is unchanged then. Used by the page importer.
 // `notify` receives the message about a repaired tail, as in openAtStart.
-void appendRecords(const QString &wordFilePath, const QVector<TWort> &records,
-                   const std::function<void(const QString &)> &notify = {});
+// `accept`, when set, sees the whole records of the file under the lock and
+// may refuse the append (a page would grow too long): false, nothing written.
+bool appendRecords(const QString &wordFilePath, const QVector<TWort> &records,
+                   const std::function<void(const QString &)> &notify = {},
+                   const std::function<bool(const QByteArray &)> &accept = {});

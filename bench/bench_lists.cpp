@@ -1,0 +1,84 @@
+// Export and import of 100,000 words as a list, each against a plain read of
+// its input plus a plain write of the same output bytes.
+#include "benchtiming.h"
+#include "listreader.h"
+#include "listwords.h"
+#include "listwriter.h"
+#include "twort.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+namespace {
+
+constexpr int kWords = 100000;
+constexpr int kRuns = 7;
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void plainWrite(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        file.write(bytes);
+}
+
+} // namespace
+
+int main()
+{
+    QTemporaryDir dir;
+    const QString words = dir.filePath("vokabix2.dat"), list = dir.filePath("liste.csv"),
+                  newFile = dir.filePath("neu.dat"), copy = dir.filePath("kopie");
+    {
+        QByteArray bytes;
+        for (int i = 0; i < kWords; ++i) {
+            const TWort w = newWord(i / 100, "verbum \xE4" + QByteArray::number(i),
+                                    "Wort, Ausdruck; \"Rede\" \x80", "", 45000 + i * 0.01);
+            bytes.append(reinterpret_cast<const char *>(&w), sizeof w);
+        }
+        plainWrite(words, bytes);
+    }
+
+    long long sink = 0;
+    const double exportTime = medianMs(kRuns, [&] {
+        int count = 0;
+        lists::saveFile(list, lists::exportList(words, {}, u';', false, count));
+        sink += count;
+    });
+    const QByteArray listBytes = readAll(list);
+    const double exportBase = medianMs(kRuns, [&] {
+        sink += plainRead(words);
+        plainWrite(copy, listBytes);
+    });
+
+    int imported = 0;
+    const double importTime = medianMs(kRuns, [&] {
+        const ListReading reading = lists::readList(readAll(list));
+        imported = int(reading.rows.size()) - reading.refusedRows();
+        lists::writeNewWordFile(newFile, reading);
+    });
+    const QByteArray newBytes = readAll(newFile);
+    const double importBase = medianMs(kRuns, [&] {
+        sink += plainRead(list);
+        plainWrite(copy, newBytes);
+    });
+
+    std::printf("word lists, %d words (word file %.1f MB, list %.1f MB), median of %d runs\n", kWords,
+                kWords * double(kRecordSize) / 1e6, listBytes.size() / 1e6, kRuns);
+    std::printf("  export:  %8.2f ms, plain read + write %8.2f ms, ratio %.2f (target <= 3)\n",
+                exportTime, exportBase, exportTime / exportBase);
+    std::printf("  import:  %8.2f ms, plain read + write %8.2f ms, ratio %.2f (target <= 3)\n",
+                importTime, importBase, importTime / importBase);
+    if (imported != kWords || newBytes.size() != kWords * kRecordSize) {
+        std::printf("  FAILED: %d of %d words read back\n", imported, kWords);
+        return 1;
+    }
+    return sink == 42 ? 2 : 0;
+}

@@ -1,0 +1,27 @@
+#include "listcommand.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QGuiApplication>
+
+#include <cstdio>
+#include <memory>
+
+int main(int argc, char *argv[])
+{
+    // Only the PDF needs fonts; it must work without a screen, in a terminal.
+    std::unique_ptr<QCoreApplication> app;
+    if (lists::wantsPdf(argc, argv)) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        app = std::make_unique<QGuiApplication>(argc, argv);
+    } else {
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    }
+    QCoreApplication::setApplicationName(QStringLiteral("vokabix2-liste"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(VOKABIX_VERSION));
+    QFile out, err;
+    out.open(stdout, QIODevice::WriteOnly | QIODevice::Unbuffered);
+    err.open(stderr, QIODevice::WriteOnly | QIODevice::Unbuffered);
+    return lists::runListCommand(QCoreApplication::arguments(), out, err);
+}

@@ -1,0 +1,124 @@
+#include "listjobs.h"
+
+#include "fileerror.h"
+#include "listwords.h"
+#include "listwriter.h"
+
+#include <QFile>
+
+namespace lists {
+namespace {
+
+QByteArray readListFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw FileError(QStringLiteral("Die Liste „%1“ lässt sich nicht öffnen: %2").arg(path, file.errorString()));
+    return file.readAll();
+}
+
+JobResult failed(const QString &message)
+{
+    JobResult result;
+    result.message = message;
+    return result;
+}
+
+QString pagesText(const QList<qint32> &pages)
+{
+    return pages.isEmpty() ? QStringLiteral("aller Seiten")
+                           : QStringLiteral("von Seite %1").arg(pages.first());
+}
+
+} // namespace
+
+JobResult previewList(const QString &listPath, std::optional<qint32> page, const QString &wordFilePath)
+{
+    try {
+        JobResult result;
+        result.reading = readList(readListFile(listPath), page);
+        QFile wordFile(wordFilePath);
+        if (result.reading.accepted() && wordFile.open(QIODevice::ReadOnly))
+            checkPageSizes(result.reading, wordsPerPage(wordFile.readAll()));
+        result.ok = result.reading.accepted();
+        result.message = result.ok
+            ? QStringLiteral("Alle %1 Zeilen sind in Ordnung: %2.").arg(result.reading.rows.size())
+                  .arg(describeWords(result.reading))
+            : QStringLiteral("Die Liste kann so nicht übernommen werden: %1 von %2 Zeilen sind abgelehnt.")
+                  .arg(result.reading.refusedRows()).arg(result.reading.rows.size());
+        if (!result.reading.general.isEmpty())
+            result.message = result.reading.general.join(u'\n');
+        return result;
+    } catch (const FileError &error) {
+        return failed(error.description());
+    }
+}
+
+JobResult takeList(const QString &listPath, std::optional<qint32> page, const QString &wordFilePath)
+{
+    try {
+        JobResult result;
+        result.reading = readList(readListFile(listPath), page);
+        QStringList notes;
+        result.ok = appendToWordFile(wordFilePath, result.reading, [&notes](const QString &m) { notes << m; });
+        result.message = result.ok
+            ? QStringLiteral("Übernommen: %1.").arg(describeWords(result.reading))
+            : QStringLiteral("Nichts übernommen. %1").arg(result.reading.messages().join(u'\n'));
+        notes.prepend(result.message);
+        result.message = notes.join(u'\n');
+        result.pages = pagesOf(wordsOfPages(wordFilePath));
+        return result;
+    } catch (const FileError &error) {
+        return failed(QStringLiteral("Nichts übernommen. %1").arg(error.description()));
+    }
+}
+
+JobResult readPages(const QString &wordFilePath)
+{
+    JobResult result;
+    result.ok = true;
+    if (QFile::exists(wordFilePath)) {
+        try {
+            result.pages = pagesOf(wordsOfPages(wordFilePath));
+        } catch (const FileError &error) {
+            return failed(error.description());
+        }
+    }
+    return result;
+}
+
+JobResult exportWords(const QString &wordFilePath, const QList<qint32> &pages, const QString &listPath)
+{
+    try {
+        int count = 0;
+        const QByteArray list = exportList(wordFilePath, pages, u';', false, count);
+        if (count == 0)
+            return failed(QStringLiteral("Es gibt keine Wörter zum Speichern."));
+        saveFile(listPath, list);
+        JobResult result;
+        result.ok = true;
+        result.message = QStringLiteral("%1 Wörter %2 als Liste gespeichert.").arg(count).arg(pagesText(pages));
+        return result;
+    } catch (const FileError &error) {
+        return failed(error.description());
+    }
+}
+
+JobResult saveWordsAsPdf(const QString &wordFilePath, const QList<qint32> &pages, const QString &pdfPath,
+                         const Progress &progress)
+{
+    try {
+        const QVector<TWort> words = wordsOfPages(wordFilePath, pages);
+        if (words.isEmpty())
+            return failed(QStringLiteral("Es gibt keine Wörter zum Speichern."));
+        saveFile(pdfPath, pdfOfWords(groupedByPage(words, pages), progress));
+        JobResult result;
+        result.ok = true;
+        result.message = QStringLiteral("%1 Wörter %2 als PDF gespeichert.").arg(words.size()).arg(pagesText(pages));
+        return result;
+    } catch (const FileError &error) {
+        return failed(error.description());
+    }
+}
+
+} // namespace lists

@@ -1,0 +1,179 @@
+#include "listwords.h"
+
+#include "ansitext.h"
+#include "datetime.h"
+#include "fileerror.h"
+#include "listwriter.h"
+#include "wordstore.h"
+
+#include <QFile>
+#include <QMap>
+#include <QSaveFile>
+
+#include <algorithm>
+
+namespace lists {
+
+void forEachWord(const QString &wordFilePath, const QList<qint32> &pages,
+                 const std::function<void(const TWort &)> &take)
+{
+    QFile file(wordFilePath);
+    if (!file.open(QIODevice::ReadOnly))
+        throw FileError(QStringLiteral("Die Wörterdatei „%1“ lässt sich nicht öffnen: %2")
+                            .arg(wordFilePath, file.errorString()));
+    constexpr qint64 kBlock = 4096 * kRecordSize;
+    QByteArray block(kBlock, Qt::Uninitialized);
+    for (;;) {
+        qint64 filled = 0;
+        while (filled < kBlock) {
+            const qint64 n = file.read(block.data() + filled, kBlock - filled);
+            if (n < 0)
+                throw FileError(QStringLiteral("Die Wörterdatei „%1“ lässt sich nicht lesen: %2")
+                                    .arg(wordFilePath, file.errorString()));
+            if (n == 0)
+                break;
+            filled += n;
+        }
+        // The block's records are read where they lie; 332 keeps them aligned.
+        static_assert(kRecordSize % alignof(TWort) == 0);
+        for (qint64 at = 0; at + kRecordSize <= filled; at += kRecordSize) {
+            const TWort &word = *reinterpret_cast<const TWort *>(block.constData() + at);
+            if (word.isWord() && (pages.isEmpty() || pages.contains(word.Lektion)))
+                take(word);
+        }
+        if (filled < kBlock)
+            return;
+    }
+}
+
+QVector<TWort> wordsOfPages(const QString &wordFilePath, const QList<qint32> &pages)
+{
+    QVector<TWort> words;
+    forEachWord(wordFilePath, pages, [&words](const TWort &w) { words.append(w); });
+    return words;
+}
+
+QByteArray exportList(const QString &wordFilePath, const QList<qint32> &pages, QChar separator,
+                      bool progress, int &count)
+{
+    ListWriter writer(separator, progress);
+    count = 0;
+    forEachWord(wordFilePath, pages, [&](const TWort &w) {
+        writer.add(w);
+        ++count;
+    });
+    return writer.bytes();
+}
+
+QList<qint32> pagesOf(const QVector<TWort> &words)
+{
+    QList<qint32> pages;
+    for (const TWort &w : words)
+        pages.append(w.Lektion);
+    std::sort(pages.begin(), pages.end());
+    pages.erase(std::unique(pages.begin(), pages.end()), pages.end());
+    return pages;
+}
+
+QVector<TWort> groupedByPage(const QVector<TWort> &words, const QList<qint32> &pages)
+{
+    QVector<TWort> grouped;
+    grouped.reserve(words.size());
+    QList<qint32> order;
+    for (qint32 page : pages.isEmpty() ? pagesOf(words) : pages) {
+        if (!order.contains(page))
+            order.append(page);
+    }
+    QMap<qint32, QVector<TWort>> byPage;
+    for (const TWort &w : words)
+        byPage[w.Lektion].append(w);
+    for (qint32 page : order)
+        grouped += byPage.value(page);
+    return grouped;
+}
+
+namespace {
+
+// As ShortString::setText of the Windows-1252 bytes, without a copy for the
+// common characters.
+void setText(ShortString &target, const QString &text)
+{
+    const int n = int(qMin<qsizetype>(text.size(), ShortString::kCapacity));
+    for (int i = 0; i < n; ++i) {
+        const char16_t c = text.at(i).unicode();
+        target.chars[i] = c < 0x80 || (c >= 0xA0 && c <= 0xFF) ? char(c)
+                                                                : ansi::fromUnicode(QString(QChar(c))).at(0);
+    }
+    target.length = quint8(n);
+}
+
+} // namespace
+
+QVector<TWort> newWords(const ListReading &reading, double now)
+{
+    // Every word starts as the same new word; only page and texts differ.
+    const TWort blank = newWord(0, {}, {}, {}, now);
+    QVector<TWort> records;
+    records.reserve(reading.rows.size());
+    for (const ListRow &row : reading.rows) {
+        if (row.problems.isEmpty()) {
+            TWort &word = records.emplace_back(blank);
+            word.Lektion = row.page;
+            setText(word.Latein, row.latin);
+            setText(word.Deutsch, row.german);
+        }
+    }
+    return records;
+}
+
+void saveFile(const QString &path, const QByteArray &bytes)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || file.write(bytes) != bytes.size()
+        || !file.commit())
+        throw FileError(QStringLiteral("„%1“ lässt sich nicht speichern: %2").arg(path, file.errorString()));
+}
+
+void writeNewWordFile(const QString &path, const ListReading &reading)
+{
+    const QVector<TWort> records = newWords(reading, datetime::now());
+    saveFile(path, QByteArray::fromRawData(reinterpret_cast<const char *>(records.constData()),
+                                           records.size() * kRecordSize));
+}
+
+bool appendToWordFile(const QString &wordFilePath, ListReading &reading,
+                      const std::function<void(const QString &)> &notify)
+{
+    if (!QFile::exists(wordFilePath))
+        throw FileError(QStringLiteral("Die Wörterdatei „%1“ gibt es nicht.").arg(wordFilePath));
+    if (!reading.accepted())
+        return false;
+    const QVector<TWort> records = newWords(reading, datetime::now());
+    return appendRecords(wordFilePath, records, notify, [&reading](const QByteArray &content) {
+        checkPageSizes(reading, wordsPerPage(content));
+        return reading.accepted();
+    });
+}
+
+QString describeWords(const ListReading &reading)
+{
+    QMap<qint32, int> perPage;
+    int total = 0;
+    for (const ListRow &row : reading.rows) {
+        if (row.problems.isEmpty()) {
+            ++perPage[row.page];
+            ++total;
+        }
+    }
+    const auto words = [](int n) {
+        return n == 1 ? QStringLiteral("1 Wort") : QStringLiteral("%1 Wörter").arg(n);
+    };
+    if (perPage.size() == 1)
+        return QStringLiteral("%1 auf Seite %2").arg(words(total)).arg(perPage.firstKey());
+    QStringList parts;
+    for (auto it = perPage.cbegin(); it != perPage.cend(); ++it)
+        parts << QStringLiteral("%1 auf Seite %2").arg(it.value()).arg(it.key());
+    return QStringLiteral("%1: %2").arg(words(total), parts.join(QStringLiteral(", ")));
+}
+
+} // namespace lists

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "listreader.h"
+#include "twort.h"
+
+#include <QList>
+#include <QString>
+#include <QVector>
+
+#include <functional>
+
+// The word file side of the lists: which words a list shows, which records
+// a list becomes, and the crash-safe saving of every output.
+namespace lists {
+
+// The words (kind 'L') of the pages given, all pages when none is given, in
+// file order. An incomplete record at the end is not read. Throws FileError.
+QVector<TWort> wordsOfPages(const QString &wordFilePath, const QList<qint32> &pages = {});
+
+// Calls `take` for each word of the pages given (all when none), in file
+// order, reading the file in blocks. Throws FileError.
+void forEachWord(const QString &wordFilePath, const QList<qint32> &pages,
+                 const std::function<void(const TWort &)> &take);
+
+// The list of the words of the pages given, streamed from the word file;
+// `count` receives the number of words. Throws FileError.
+QByteArray exportList(const QString &wordFilePath, const QList<qint32> &pages, QChar separator,
+                      bool progress, int &count);
+
+// The pages that hold words, in ascending order. Throws FileError.
+QList<qint32> pagesOf(const QVector<TWort> &words);
+
+// The words grouped by page: pages in the order given, or ascending when
+// none is given; within a page in file order.
+QVector<TWort> groupedByPage(const QVector<TWort> &words, const QList<qint32> &pages = {});
+
+// The accepted rows of a reading as new words, each as the editor enters
+// one; `now` is the one time stamp of them all.
+QVector<TWort> newWords(const ListReading &reading, double now);
+
+// Saves bytes as a new file renamed over the old one. Throws FileError.
+void saveFile(const QString &path, const QByteArray &bytes);
+
+// Writes the words of an accepted list as a new word file. Throws FileError.
+void writeNewWordFile(const QString &path, const ListReading &reading);
+
+// Appends the words of an accepted list to a word file under its lock. The
+// page sizes are checked again there against the words in the file; a list
+// refused then is returned false with its reasons in `reading`, and nothing
+// is written. Throws FileError.
+bool appendToWordFile(const QString &wordFilePath, ListReading &reading,
+                      const std::function<void(const QString &)> &notify = {});
+
+// "12 Wörter auf Seite 7" or "30 Wörter: 10 auf Seite 1, 20 auf Seite 2".
+QString describeWords(const ListReading &reading);
+
+} // namespace lists

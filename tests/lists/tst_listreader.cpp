@@ -1,0 +1,230 @@
+// Reading word lists: the forms a spreadsheet saves, the refusals with their
+// messages, the page limit and the way back from an exported list.
+#include "ansitext.h"
+#include "listreader.h"
+#include "listwords.h"
+#include "listwriter.h"
+#include "records.h"
+
+#include <QStringConverter>
+#include <QTest>
+
+using lists::readList;
+
+Q_DECLARE_METATYPE(std::optional<qint32>)
+
+namespace {
+
+struct Expected
+{
+    qint32 page;
+    QString latin;
+    QString german;
+};
+
+QByteArray utf16le(const QString &text)
+{
+    QStringEncoder encoder(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom);
+    return encoder.encode(text);
+}
+
+} // namespace
+
+class TestListReader : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void readsForms_data();
+    void readsForms();
+    void refuses_data();
+    void refuses();
+    void reportsEveryRefusedRow();
+    void countsWordsAlreadyOnThePage();
+    void roundTrip_data();
+    void roundTrip();
+    void newWordsAreEditorWords();
+};
+
+void TestListReader::readsForms_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<std::optional<qint32>>("page");
+    const std::optional<qint32> none;
+    // Every form below holds these two words.
+    QTest::newRow("header_semicolon") << QByteArray("Seite;Latein;Deutsch\r\n3;amare;lieben\r\n3;\"rosa; rosae\";die Rose\r\n") << none;
+    QTest::newRow("header_comma_bom") << QByteArray("\xEF\xBB\xBFSeite,Latein,Deutsch\n3,amare,lieben\n3,\"rosa; rosae\",die Rose\n") << none;
+    QTest::newRow("header_tab") << QByteArray("Seite\tLatein\tDeutsch\n3\tamare\tlieben\n3\trosa; rosae\tdie Rose\n") << none;
+    QTest::newRow("header_other_order_case_and_columns")
+        << QByteArray("deutsch;Notiz;LATEIN;lektion\nlieben;x;amare;3\ndie Rose;;\"rosa; rosae\";3\n") << none;
+    QTest::newRow("header_semicolon_in_quotes_first")
+        << QByteArray("Seite,Latein,Deutsch,\"Notiz; mit; Semikolons\"\n3,amare,lieben,x\n3,rosa; rosae,die Rose,y\n") << none;
+    QTest::newRow("export_with_progress_reads_back")
+        << QByteArray("Seite;Latein;Deutsch;Status;Ergebnis\r\n3;amare;lieben;4;4\r\n3;\"rosa; rosae\";die Rose;1;2\r\n") << none;
+    QTest::newRow("headerless_three_columns") << QByteArray("3;amare;lieben\n\n;;\n3;\"rosa; rosae\";\"die Rose\"\n") << none;
+    QTest::newRow("headerless_two_columns_page_given") << QByteArray("amare,lieben\nrosa; rosae,die Rose") << std::optional<qint32>(3);
+    QTest::newRow("page_given_overrides_column") << QByteArray("Seite;Latein;Deutsch\n9;amare;lieben\nx;\"rosa; rosae\";die Rose\n") << std::optional<qint32>(3);
+    QTest::newRow("blanks_and_quotes_around") << QByteArray("  3 ; amare ;  lieben\r\n 3;  \"rosa; rosae\" ; \"die Rose\"  \r\n") << none;
+    QTest::newRow("utf16_with_bom") << utf16le(QStringLiteral("Seite\tLatein\tDeutsch\r\n3\tamare\tlieben\r\n3\trosa; rosae\tdie Rose\r\n")) << none;
+}
+
+void TestListReader::readsForms()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(std::optional<qint32>, page);
+    const ListReading reading = readList(bytes, page);
+    QVERIFY2(reading.accepted(), qPrintable(reading.messages().join(u'\n')));
+    QCOMPARE(reading.rows.size(), 2);
+    QCOMPARE(reading.rows[0].page, 3);
+    QCOMPARE(reading.rows[0].latin, QStringLiteral("amare"));
+    QCOMPARE(reading.rows[0].german, QStringLiteral("lieben"));
+    QCOMPARE(reading.rows[1].latin, QStringLiteral("rosa; rosae"));
+    QCOMPARE(reading.rows[1].german, QStringLiteral("die Rose"));
+}
+
+void TestListReader::refuses_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("character_outside_windows_1252")
+        << QByteArray("Seite;Latein;Deutsch\n1;amare;lieben\n1;łódź;Boot\n")
+        << QStringLiteral("Zeile 3, Feld „Latein“: Das Zeichen „ł“ (U+0142) kann die Wörterdatei nicht speichern.");
+    QTest::newRow("emoji_named_whole")
+        << QByteArray("1;rosa;Rose \xF0\x9F\x8C\xB9\n")
+        << QStringLiteral("Zeile 1, Feld „Deutsch“: Das Zeichen „\U0001F339“ (U+1F339) kann die Wörterdatei nicht speichern.");
+    QTest::newRow("text_over_80")
+        << QByteArray("1;amare;") + QByteArray(81, 'x') + "\n"
+        << QStringLiteral("Zeile 1, Feld „Deutsch“: Der Text ist 81 Zeichen lang, möglich sind höchstens 80.");
+    QTest::newRow("line_break_in_field")
+        << QByteArray("Seite;Latein;Deutsch\n1;amare;\"lie\nben\"\n1;rosa;Rose\n")
+        << QStringLiteral("Zeile 2, Feld „Deutsch“: Ein Feld darf keinen Zeilenumbruch enthalten.");
+    QTest::newRow("empty_latin")
+        << QByteArray("1;amare;lieben\n1; ;nichts\n")
+        << QStringLiteral("Zeile 2, Feld „Latein“: Der lateinische Text fehlt.");
+    QTest::newRow("page_not_a_number")
+        << QByteArray("Seite;Latein;Deutsch\nsieben;amare;lieben\n")
+        << QStringLiteral("Zeile 2, Feld „Seite“: „sieben“ ist keine ganze Zahl zwischen -2147483648 und 2147483647.");
+    QTest::newRow("page_beyond_32_bits")
+        << QByteArray("2147483648;amare;lieben\n")
+        << QStringLiteral("Zeile 1, Feld „Seite“: „2147483648“ ist keine ganze Zahl zwischen -2147483648 und 2147483647.");
+    QTest::newRow("too_few_columns")
+        << QByteArray("Seite;Latein;Deutsch\n1;amare\n")
+        << QStringLiteral("Zeile 2: Zu wenige Spalten (2 statt 3).");
+    QTest::newRow("unclosed_quote")
+        << QByteArray("1;amare;lieben\n1;\"rosa;Rose\n1;via;Weg\n")
+        << QStringLiteral("Zeile 2: Ein Anführungszeichen wird bis zum Ende der Liste nicht geschlossen.");
+    QTest::newRow("text_after_closing_quote")
+        << QByteArray("1;\"rosa\"e;Rose\n")
+        << QStringLiteral("Zeile 1: Nach einem schließenden Anführungszeichen steht noch Text im selben Feld.");
+    QTest::newRow("control_character")
+        << QByteArray("1;ama\x01re;lieben\n")
+        << QStringLiteral("Zeile 1, Feld „Latein“: Der Text enthält ein Steuerzeichen (U+0001).");
+    QTest::newRow("header_without_german")
+        << QByteArray("Seite;Latein\n1;amare\n")
+        << QStringLiteral("Zeile 1: In der Kopfzeile fehlt die Spalte „Deutsch“.");
+    QTest::newRow("no_page_anywhere")
+        << QByteArray("amare;lieben\n")
+        << QStringLiteral("Die Liste nennt keine Seiten. Bitte geben Sie eine Seite für alle Zeilen an.");
+    QTest::newRow("no_words")
+        << QByteArray("Seite;Latein;Deutsch\r\n\r\n;;\r\n")
+        << QStringLiteral("Die Liste enthält keine Wörter.");
+    QByteArray full;
+    for (int i = 1; i <= 102; ++i)
+        full += "5;verbum" + QByteArray::number(i) + ";Wort\n";
+    QTest::newRow("page_over_101")
+        << full << QStringLiteral("Zeile 102: Seite 5 hätte damit mehr als 101 Wörter.");
+}
+
+void TestListReader::refuses()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, message);
+    const ListReading reading = readList(bytes);
+    QVERIFY(!reading.accepted());
+    QVERIFY2(reading.messages().contains(message), qPrintable(reading.messages().join(u'\n')));
+    // A refused list gives no words at all for the accepted rows to slip through.
+    QVERIFY(!reading.messages().isEmpty());
+}
+
+void TestListReader::reportsEveryRefusedRow()
+{
+    const ListReading reading = readList("Seite;Latein;Deutsch\n1;amare;lieben\nx;via;Weg\n1;;leer\n1;rosa;Rose\n1;mare;\xE2\x82\xAC\xE2\x80\x94\xC5\x82\n");
+    QCOMPARE(reading.rows.size(), 5);
+    QCOMPARE(reading.refusedRows(), 3);
+    QStringList lines;
+    for (const ListRow &row : reading.rows) {
+        if (!row.problems.isEmpty())
+            lines << QString::number(row.line);
+    }
+    QCOMPARE(lines, QStringList({"3", "4", "6"}));
+    // € and — are Windows-1252 characters; only ł is named.
+    QVERIFY(reading.rows[4].problems.first().contains(QStringLiteral("„ł“")));
+}
+
+void TestListReader::countsWordsAlreadyOnThePage()
+{
+    QByteArray list;
+    for (int i = 0; i < 3; ++i)
+        list += "4;neu" + QByteArray::number(i) + ";Neu\n";
+    ListReading reading = readList(list);
+    QVERIFY(reading.accepted());
+    lists::checkPageSizes(reading, {{4, 99}, {5, 101}});
+    QCOMPARE(reading.refusedRows(), 1);
+    QCOMPARE(reading.rows[2].problems,
+             QStringList{QStringLiteral("Zeile 3: Seite 4 hätte damit mehr als 101 Wörter (99 stehen schon in der Wörterdatei).")});
+
+    QVector<TWort> file;
+    for (int i = 0; i < 99; ++i)
+        file << testWord(4, "alt", "alt");
+    file << testWord(5, "anders");
+    file.last().Art = 'X';
+    const QHash<qint32, int> counts = lists::wordsPerPage(fileBytes(file) + "tail");
+    QCOMPARE(counts, (QHash<qint32, int>{{4, 99}}));
+}
+
+void TestListReader::roundTrip_data()
+{
+    QTest::addColumn<QChar>("separator");
+    QTest::addColumn<bool>("progress");
+    QTest::newRow("semicolon") << QChar(u';') << false;
+    QTest::newRow("comma_progress") << QChar(u',') << true;
+    QTest::newRow("tab") << QChar(u'\t') << false;
+}
+
+void TestListReader::roundTrip()
+{
+    QFETCH(QChar, separator);
+    QFETCH(bool, progress);
+    QVector<TWort> words = {
+        testWord(12, "amare", "lieben, gern haben"),
+        testWord(-3, "rosa; rosae", "die \"Rose\""),
+        testWord(12, "  spatium ", "Raum\tZeit"),
+        testWord(2147483647, "caelum", ""),
+        testWord(7, "\x80uro \xE4\xF6\xFC\xDF \x8C\x9C \x85", "\x93zitiert\x94, \x96 Strich"),
+        testWord(7, QByteArray(80, 'l').constData(), QByteArray(80, 'd').constData()),
+        testWord(8, "\xA0spatium\xA0", "Ende \x85"),
+    };
+    words[2].Deutsch.setText("Raum, Zeit ");
+    const ListReading reading = readList(lists::writeList(words, separator, progress));
+    QVERIFY2(reading.accepted(), qPrintable(reading.messages().join(u'\n')));
+    QCOMPARE(reading.rows.size(), words.size());
+    for (int i = 0; i < words.size(); ++i) {
+        QCOMPARE(reading.rows[i].page, words[i].Lektion);
+        QCOMPARE(ansi::fromUnicode(reading.rows[i].latin), words[i].Latein.text());
+        QCOMPARE(ansi::fromUnicode(reading.rows[i].german), words[i].Deutsch.text());
+    }
+}
+
+void TestListReader::newWordsAreEditorWords()
+{
+    // Not UTF-8: read as Windows-1252, so "Mühe" keeps its byte 0xFC.
+    const ListReading reading = readList("Seite;Latein;Deutsch\n2;labor;M\xFChe\n2;\x80;Euro\n");
+    QVERIFY2(reading.accepted(), qPrintable(reading.messages().join(u'\n')));
+    const QVector<TWort> records = lists::newWords(reading, 45123.5);
+    QCOMPARE(records.size(), 2);
+    QCOMPARE(recordBytes(records[0]), recordBytes(newWord(2, "labor", "M\xFChe", {}, 45123.5)));
+    QCOMPARE(records[1].Latein.text(), QByteArray("\x80"));
+}
+
+QTEST_GUILESS_MAIN(TestListReader)
+#include "tst_listreader.moc"

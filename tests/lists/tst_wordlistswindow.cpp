@@ -1,0 +1,170 @@
+// The window Wortlisten on the offscreen platform: the preview marks refused
+// rows with their reasons, "Übernehmen" is offered only for a clean list and
+// appends to the word file of the working folder, and the export buttons'
+// work reaches the files.
+#include "records.h"
+#include "testfolder.h"
+#include "wordlistswindow.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QTest>
+
+namespace {
+
+bool waitIdle(WordListsWindow &window)
+{
+    if (!window.isBusy())
+        return true;
+    QSignalSpy idle(&window, &WordListsWindow::idle);
+    return idle.wait(30000);
+}
+
+QStringList rowTexts(const QTableWidget *table, int row)
+{
+    QStringList texts;
+    for (int c = 0; c < table->columnCount(); ++c)
+        texts << (table->item(row, c) ? table->item(row, c)->text() : QString());
+    return texts;
+}
+
+} // namespace
+
+class TestWordListsWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void previewMarksRefusedRows();
+    void takesACleanList();
+    void pageForAllRowsThroughTheKeyboard();
+    void exportsChosenPage();
+};
+
+void TestWordListsWindow::previewMarksRefusedRows()
+{
+    TestFolder folder;
+    const QByteArray wordFile = fileBytes({testWord(3, "amare", "lieben")});
+    folder.write("vokabix2.dat", wordFile);
+    folder.write("liste.csv", "Seite;Latein;Deutsch\n3;rosa;Rose\n3;;leer\n4;via;Weg \xC5\x82\n");
+    WordListsWindow window;
+    window.show();
+    QVERIFY(waitIdle(window));
+    window.openList(folder.file("liste.csv"));
+    QVERIFY(waitIdle(window));
+
+    QCOMPARE(window.previewTable->rowCount(), 3);
+    QCOMPARE(rowTexts(window.previewTable, 0), QStringList({"3", "rosa", "Rose", ""}));
+    QCOMPARE(window.previewTable->verticalHeaderItem(1)->text(), QStringLiteral("3"));
+    QCOMPARE(rowTexts(window.previewTable, 1).at(3), QStringLiteral("Zeile 3, Feld „Latein“: Der lateinische Text fehlt."));
+    QVERIFY(rowTexts(window.previewTable, 2).at(3).contains(QStringLiteral("„ł“")));
+    QVERIFY(window.previewTable->item(0, 1)->background() != window.previewTable->item(1, 1)->background());
+    QCOMPARE(window.previewTable->item(1, 1)->background(), window.previewTable->item(2, 0)->background());
+    QVERIFY(window.previewLabel->text().contains(QStringLiteral("2 von 3 Zeilen sind abgelehnt")));
+    QVERIFY(!window.takeButton->isEnabled());
+    QTest::mouseClick(window.takeButton, Qt::LeftButton);
+    QVERIFY(waitIdle(window));
+    QCOMPARE(folder.read("vokabix2.dat"), wordFile);
+}
+
+void TestWordListsWindow::takesACleanList()
+{
+    TestFolder folder;
+    QVector<TWort> existing;
+    for (int i = 0; i < 100; ++i)
+        existing << testWord(3, "alt", "alt");
+    const QByteArray wordFile = fileBytes(existing);
+    folder.write("vokabix2.dat", wordFile);
+    // Page 3 has room for one more word only: the preview counts the file.
+    folder.write("liste.csv", "3;rosa;Rose\n5;via;Weg\n5;rex;K\xC3\xB6nig\n3;mare;Meer\n");
+    WordListsWindow window;
+    window.show();
+    QVERIFY(waitIdle(window));
+    window.openList(folder.file("liste.csv"));
+    QVERIFY(waitIdle(window));
+    QCOMPARE(rowTexts(window.previewTable, 3).at(3),
+             QStringLiteral("Zeile 4: Seite 3 hätte damit mehr als 101 Wörter (100 stehen schon in der Wörterdatei)."));
+    QVERIFY(!window.takeButton->isEnabled());
+
+    folder.write("liste.csv", "3;rosa;Rose\n5;via;Weg\n5;rex;K\xC3\xB6nig\n");
+    window.openList(folder.file("liste.csv"));
+    QVERIFY(waitIdle(window));
+    QVERIFY(window.takeButton->isEnabled());
+    QVERIFY(window.previewLabel->text().contains(QStringLiteral("Alle 3 Zeilen sind in Ordnung")));
+    QTest::mouseClick(window.takeButton, Qt::LeftButton);
+    QVERIFY(waitIdle(window));
+
+    QCOMPARE(window.resultLabel->text(),
+             QStringLiteral("Übernommen: 3 Wörter: 1 auf Seite 3, 2 auf Seite 5."));
+    const QVector<TWort> after = recordsOf(folder.read("vokabix2.dat"));
+    QCOMPARE(after.size(), 103);
+    QCOMPARE(folder.read("vokabix2.dat").left(wordFile.size()), wordFile);
+    const double now = after[100].Eingegeben;
+    QCOMPARE(recordBytes(after[100]), recordBytes(newWord(3, "rosa", "Rose", {}, now)));
+    QCOMPARE(recordBytes(after[102]), recordBytes(newWord(5, "rex", "K\xF6nig", {}, now)));
+    QVERIFY(!window.takeButton->isEnabled());  // the same list is not taken twice by accident
+    QCOMPARE(window.pageCombo->count(), 3);
+    QCOMPARE(window.pageCombo->itemText(2), QStringLiteral("Seite 5"));
+}
+
+void TestWordListsWindow::pageForAllRowsThroughTheKeyboard()
+{
+    TestFolder folder;
+    folder.write("vokabix2.dat", QByteArray());
+    folder.write("liste.txt", "amare\tlieben\nrosa\tRose\n");
+    WordListsWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QVERIFY(waitIdle(window));
+    window.openList(folder.file("liste.txt"));
+    QVERIFY(waitIdle(window));
+    QVERIFY(window.previewLabel->text().contains(QStringLiteral("Die Liste nennt keine Seiten")));
+    QVERIFY(!window.takeButton->isEnabled());
+
+    QTest::keyClick(&window, Qt::Key_S, Qt::AltModifier);
+    QVERIFY(window.pageCheck->hasFocus());
+    QTest::keyClick(window.pageCheck, Qt::Key_Space);
+    QVERIFY(waitIdle(window));
+    QTest::keyClick(window.pageCheck, Qt::Key_Tab);
+    QVERIFY(window.pageSpin->hasFocus());
+    window.pageSpin->selectAll();
+    QTest::keyClicks(window.pageSpin, "42");
+    QTest::keyClick(window.pageSpin, Qt::Key_Return);
+    QVERIFY(waitIdle(window));
+    QCOMPARE(rowTexts(window.previewTable, 1), QStringList({"42", "rosa", "Rose", ""}));
+    QVERIFY(window.takeButton->isEnabled());
+    window.takeButton->setFocus();
+    QTest::keyClick(window.takeButton, Qt::Key_Space);
+    QVERIFY(waitIdle(window));
+    QCOMPARE(window.resultLabel->text(), QStringLiteral("Übernommen: 2 Wörter auf Seite 42."));
+    QCOMPARE(recordsOf(folder.read("vokabix2.dat")).size(), 2);
+}
+
+void TestWordListsWindow::exportsChosenPage()
+{
+    TestFolder folder;
+    folder.write("vokabix2.dat", fileBytes({testWord(2, "amare", "lieben"), testWord(1, "rosa", "Rose"),
+                                            testWord(2, "via", "Weg")}));
+    WordListsWindow window;
+    window.show();
+    QVERIFY(waitIdle(window));
+    QCOMPARE(window.pageCombo->count(), 3);
+    window.pageCombo->setCurrentIndex(window.pageCombo->findText(QStringLiteral("Seite 2")));
+    window.exportTo(folder.file("seite2.csv"));
+    QVERIFY(waitIdle(window));
+    QCOMPARE(folder.read("seite2.csv"), QByteArray("\xEF\xBB\xBFSeite;Latein;Deutsch\r\n2;amare;lieben\r\n2;via;Weg\r\n"));
+    QCOMPARE(window.resultLabel->text(), QStringLiteral("2 Wörter von Seite 2 als Liste gespeichert."));
+    window.savePdfTo(folder.file("seite2.pdf"));
+    QVERIFY(waitIdle(window));
+    QVERIFY(folder.read("seite2.pdf").startsWith("%PDF"));
+    QCOMPARE(window.resultLabel->text(), QStringLiteral("2 Wörter von Seite 2 als PDF gespeichert."));
+}
+
+QTEST_MAIN(TestWordListsWindow)
+#include "tst_wordlistswindow.moc"
