@@ -1,7 +1,9 @@
 // The write-back of one changed word and the loading of one page, on a word
 // file of 100,000 words whose pages are spread over the whole file, against
-// a plain copy and a plain read of the same file in the same run.
+// a plain copy and a plain read of the same file in the same run; and the
+// first write-back of a day, which takes the daily backup, against a later one.
 #include "benchtiming.h"
+#include "dailybackup.h"
 #include "twort.h"
 #include "wordstore.h"
 
@@ -54,6 +56,12 @@ void copyFile(const QString &from, const QString &to, bool sync)
         ::fsync(out.handle());
 }
 
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -82,7 +90,10 @@ int main(int argc, char **argv)
 
     // Every round measures each subject once, next to its baseline, so that
     // the load of a shared machine falls on both alike.
-    enum { Read, Load, Copy, SyncedCopy, WriteBack, Unchanged, Subjects };
+    enum { Read, Load, Copy, SyncedCopy, WriteBack, Unchanged, FirstOfDay, Subjects };
+    // Each round is a new day, so its first write-back takes a backup.
+    QDate day(2026, 1, 1);
+    dailybackup::setTodayForTesting([&day] { return day; });
     std::vector<double> times[Subjects];
     long long sink = 0;
     for (int round = 0; round < kRounds; ++round) {
@@ -94,6 +105,10 @@ int main(int argc, char **argv)
         times[Copy].push_back(elapsedMs([&] { copyFile(path, copyPath, false); }));
         times[SyncedCopy].push_back(elapsedMs([&] { copyFile(path, copyPath, true); }));
         QFile::remove(copyPath);
+        day = day.addDays(1);
+        store.LadeLektion(kPage);
+        store.Woerter[50].Deutsch.setText("Wort des Tages");
+        times[FirstOfDay].push_back(elapsedMs([&] { store.SpeichereWoerter(); }));
         store.LadeLektion(kPage);
         store.Woerter[50].Deutsch.setText(round % 2 ? "Wort" : "Ausdruck");
         times[WriteBack].push_back(elapsedMs([&] { store.SpeichereWoerter(); }));
@@ -114,5 +129,9 @@ int main(int argc, char **argv)
                 best(times[WriteBack]), ratio(WriteBack, Copy), ratio(WriteBack, SyncedCopy));
     std::printf("  write-back, nothing changed:   %8.2f ms  ratio %.2f to the copy\n",
                 best(times[Unchanged]), ratio(Unchanged, Copy));
+    std::printf("  first write-back of a day:     %8.2f ms  ratio %.2f to a later one (target <= 2), "
+                "median ratio %.2f\n",
+                best(times[FirstOfDay]), ratio(FirstOfDay, WriteBack),
+                median(times[FirstOfDay]) / median(times[WriteBack]));
     return sink == 42 ? 2 : 0;
 }

@@ -10,7 +10,11 @@
 // - the load holds the page's words in file order, at most 101;
 // - the write-back keeps every record that is not a word of the page, in its
 //   order, and changes the number of records by exactly what the change asks;
-// - loading the page again and writing back unchanged writes nothing.
+// - loading the page again and writing back unchanged writes nothing;
+// - every input is a new day: the backup of the day is the file as it was
+//   before its first change (the start's repair of an incomplete end counts),
+//   there is none when nothing changed, and at most ten are kept.
+#include "dailybackup.h"
 #include "fileerror.h"
 #include "twort.h"
 #include "wordstore.h"
@@ -113,6 +117,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // One store for all runs, as the trainer has one: opening at start takes
     // the new file, and the read-ahead buffer is not allocated anew each run.
     static WordStore store(wordPath);
+    static QDate day(2000, 1, 1);
+    day = day.addDays(1);
+    dailybackup::setTodayForTesting([] { return day; });
+    const QString backupPath = dailybackup::pathFor(wordPath, day);
     QFile::remove(store.restPath());
     require(!QFile::exists(store.lockPath()));
     writeFile(wordPath, whole + tail);
@@ -169,5 +177,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     store.SpeichereWoerter();
     require(readFile(wordPath) == after);
     require(!QFile::exists(store.lockPath()));
+
+    if (!tail.isEmpty())
+        require(readFile(backupPath) == whole + tail);
+    else if (after != whole)
+        require(readFile(backupPath) == whole);
+    else
+        require(!QFile::exists(backupPath));
+    require(QDir(dailybackup::folderFor(wordPath)).entryList(QDir::Files).size() <= dailybackup::kKept);
     return 0;
 }

@@ -113,7 +113,9 @@ PageImport importPage(qint32 page, const QString &importPath, const QString &wor
     // A page the import file does not hold leaves the word file untouched.
     if (!records.isEmpty()) {
         appendRecords(wordFilePath, records,
-                      [&result](const QString &note) { result.repairNote = note; });
+                      [&result](const QString &note) {
+                          result.repairNote += (result.repairNote.isEmpty() ? QString() : QStringLiteral("\n\n")) + note;
+                      });
         result.appended = records.size();
     }
     return result;

@@ -16,8 +16,9 @@ struct PageImport
 {
     qsizetype appended = 0;         // records appended to the word file
     bool damagedEnd = false;        // the import file ends inside a record
-    QString repairNote;             // the store's message when the word file's incomplete
-                                    // end was set aside before the append; else empty
+    QString repairNote;             // the store's messages (the word file's incomplete end
+                                    // set aside, a failed daily backup), one paragraph
+                                    // each; else empty
 };
 
 // Appends the records of `page` among `count` whole records at `data` to

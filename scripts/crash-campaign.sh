@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # Kills write-backs of the trainer and imports of the page importer with
 # SIGKILL at random moments, half each, every one in a process of its own on a
-# fresh copy of a generated word file (3,000 words, 1 MB). After each kill the
-# word file must be byte for byte the old or the new content, and the next
+# fresh copy of a generated word file (3,000 words, 1 MB); each is the first
+# change of the day there, so each takes the daily backup and the kills fall
+# into backups too. After each kill the word file must be byte for byte the old
+# or the new content and the backup absent or the whole old content; the next
 # change in the same folder (with the lock file and whatever else the killed
-# process left) must work and give the content that follows. Prints the kills
-# and how many left the old content, the new one, or something else (failures).
+# process left) must work, give the content that follows, keep the backup and
+# remove the killed change's temporary files. Prints the kills and how many
+# left the old content, the new one, or something else (failures).
 # Not part of the test run.
 #
 #   scripts/crash-campaign.sh [KILLS]

@@ -1,9 +1,9 @@
 #include "settings.h"
 
 #include "fileerror.h"
+#include "replacementfile.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 #include <cstring>
 
@@ -63,15 +63,5 @@ void Settings::SpeichereOptionen()
     std::memset(bytes.padding1, 0, sizeof bytes.padding1);
     std::memset(bytes.padding2, 0, sizeof bytes.padding2);
 
-    QSaveFile file(m_path);
-    file.setDirectWriteFallback(true);
-    if (!file.open(QIODevice::WriteOnly))
-        throw FileError(file.errorString());
-    if (file.write(reinterpret_cast<const char *>(&bytes), sizeof bytes) != qint64(sizeof bytes)) {
-        const QString error = file.errorString();
-        file.cancelWriting();
-        throw FileError(error);
-    }
-    if (!file.commit())
-        throw FileError(file.errorString());
+    ReplacementFile::replace(m_path, QByteArray(reinterpret_cast<const char *>(&bytes), sizeof bytes));
 }

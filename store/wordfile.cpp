@@ -1,28 +1,13 @@
 #include "wordfile.h"
 
 #include "fileerror.h"
+#include "osfile.h"
 
-#include <QFile>
-
-#include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 // About 250 KB: few system calls per scan, little memory, cache-friendly.
 constexpr qint64 kBufferRecords = 768;
-
-int openFile(const QString &path, int flags)
-{
-    const QByteArray name = QFile::encodeName(path);
-    int fd;
-    do {
-        fd = ::open(name.constData(), flags | O_CLOEXEC, 0644);
-    } while (fd < 0 && errno == EINTR);
-    return fd;
-}
 } // namespace
 
 WordFile::WordFile(const QString &path) : m_path(path) {}
@@ -30,14 +15,14 @@ WordFile::WordFile(const QString &path) : m_path(path) {}
 WordFile::~WordFile()
 {
     if (m_fd >= 0)
-        ::close(m_fd);
+        osfile::close(m_fd);
 }
 
 bool WordFile::open()
 {
     if (m_fd >= 0)
-        ::close(m_fd);
-    m_fd = openFile(m_path, O_RDWR);
+        osfile::close(m_fd);
+    m_fd = osfile::open(m_path, osfile::Mode::ReadWrite);
     m_pos = 0;
     m_bufferLength = 0;
     return m_fd >= 0;
@@ -46,8 +31,8 @@ bool WordFile::open()
 bool WordFile::create()
 {
     if (m_fd >= 0)
-        ::close(m_fd);
-    m_fd = openFile(m_path, O_RDWR | O_CREAT | O_TRUNC);
+        osfile::close(m_fd);
+    m_fd = osfile::open(m_path, osfile::Mode::CreateEmpty);
     m_pos = 0;
     m_bufferLength = 0;
     return m_fd >= 0;
@@ -76,21 +61,10 @@ void WordFile::fillBuffer()
         m_buffer.resize(kBufferRecords * kRecordSize);
     m_bufferStart = m_pos;
     m_bufferLength = 0;
-    while (m_bufferLength < m_buffer.size()) {
-        const ssize_t n = ::pread(m_fd, m_buffer.data() + m_bufferLength,
-                                  size_t(m_buffer.size() - m_bufferLength),
-                                  m_bufferStart + m_bufferLength);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            const int error = errno;
-            m_bufferLength = 0;
-            throw FileError::fromErrno(error);
-        }
-        if (n == 0)
-            break;
-        m_bufferLength += n;
-    }
+    const qint64 n = osfile::readAt(m_fd, m_buffer.data(), m_buffer.size(), m_bufferStart);
+    if (n < 0)
+        throw FileError::fromErrno(osfile::lastError());
+    m_bufferLength = n;
 }
 
 void WordFile::read(TWort &word)
@@ -116,16 +90,8 @@ void WordFile::write(const TWort &word)
 {
     requireOpen();
     const char *data = reinterpret_cast<const char *>(&word);
-    qint64 written = 0;
-    while (written < kRecordSize) {
-        const ssize_t n = ::pwrite(m_fd, data + written, size_t(kRecordSize - written),
-                                   m_pos + written);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            throw FileError::fromErrno(errno);
-        written += n;
-    }
+    if (!osfile::writeAt(m_fd, data, kRecordSize, m_pos))
+        throw FileError::fromErrno(osfile::lastError());
     // Keep the read-ahead buffer true to the file.
     const qint64 inBuffer = m_pos - m_bufferStart;
     if (inBuffer >= 0 && inBuffer + kRecordSize <= m_bufferLength)
@@ -152,17 +118,17 @@ qint64 WordFile::recordNumber() const
 qint64 WordFile::sizeInBytes() const
 {
     requireOpen();
-    struct stat info;
-    if (::fstat(m_fd, &info) != 0)
-        throw FileError::fromErrno(errno);
-    return info.st_size;
+    const qint64 bytes = osfile::size(m_fd);
+    if (bytes < 0)
+        throw FileError::fromErrno(osfile::lastError());
+    return bytes;
 }
 
 void WordFile::truncate()
 {
     requireOpen();
-    if (::ftruncate(m_fd, m_pos) != 0)
-        throw FileError::fromErrno(errno);
+    if (!osfile::truncate(m_fd, m_pos))
+        throw FileError::fromErrno(osfile::lastError());
     if (m_bufferStart + m_bufferLength > m_pos)
         m_bufferLength = qMax<qint64>(0, m_pos - m_bufferStart);
 }
@@ -173,8 +139,8 @@ void WordFile::close()
     const int fd = m_fd;
     m_fd = -1;
     m_bufferLength = 0;
-    if (::close(fd) != 0 && errno != EINTR)
-        throw FileError::fromErrno(errno);
+    if (!osfile::close(fd))
+        throw FileError::fromErrno(osfile::lastError());
 }
 
 void WordFile::reopen()
@@ -182,17 +148,10 @@ void WordFile::reopen()
     if (m_fd >= 0)
         close();
     if (!open())
-        throw FileError::fromErrno(errno);
+        throw FileError::fromErrno(osfile::lastError());
 }
 
 bool WordFile::wasReplaced() const
 {
-    if (m_fd < 0)
-        return false;
-    struct stat opened, named;
-    if (::fstat(m_fd, &opened) != 0)
-        return true;
-    if (::stat(QFile::encodeName(m_path).constData(), &named) != 0)
-        return true;
-    return opened.st_dev != named.st_dev || opened.st_ino != named.st_ino;
+    return m_fd >= 0 && !osfile::isFileAt(m_fd, m_path);
 }

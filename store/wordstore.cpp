@@ -1,34 +1,25 @@
 #include "wordstore.h"
 
 #include "fileerror.h"
+#include "osfile.h"
+#include "wordfilechange.h"
 
-#include <QDateTime>
-#include <QDeadlineTimer>
-#include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
-#include <QSaveFile>
 
 #include <algorithm>
-#include <fcntl.h>
-#include <cstring>
-#include <memory>
-#include <unistd.h>
+#include <optional>
 #include <vector>
 
 namespace {
 
-// Another program holds the lock only for one import or write-back.
-constexpr int kLockWaitMs = 10000;
-
 QString lockPathFor(const QString &wordFilePath)
 {
-    return wordFilePath + QStringLiteral(".lock");
+    return WordFileChange::lockPathFor(wordFilePath);
 }
 
 QString restPathFor(const QString &wordFilePath)
 {
-    return wordFilePath + QStringLiteral(".rest");
+    return WordFileChange::restPathFor(wordFilePath);
 }
 
 QString consistencyMessage()
@@ -65,132 +56,6 @@ void consume(TWort &word)
     word.Latein.length = 0;
 }
 
-// A live owner fills its lock file right after creating it, so a lock file
-// that stays empty was left by a process that died in between. Qt would wait
-// 30 s for it to grow old; a second is plenty.
-constexpr int kAbandonedLockMs = 1000;
-constexpr int kLockSliceMs = 100;
-
-void removeAbandonedLock(const QString &lockPath)
-{
-    // The same guard file Qt takes before it removes a stale lock.
-    QLockFile guard(lockPath + QStringLiteral(".rmlock"));
-    guard.setStaleLockTime(kAbandonedLockMs);
-    if (!guard.tryLock(0))
-        return;
-    const QFileInfo info(lockPath);
-    if (info.exists() && info.size() == 0
-        && info.lastModified().msecsTo(QDateTime::currentDateTime()) > kAbandonedLockMs)
-        QFile::remove(lockPath);
-}
-
-// The one lock of every change of the word file, shared with the importer.
-class ChangeLock
-{
-public:
-    explicit ChangeLock(const QString &wordFilePath, int waitMs = kLockWaitMs)
-        : m_lock(lockPathFor(wordFilePath))
-    {
-        const QDeadlineTimer deadline(qMax(0, waitMs));
-        for (;;) {
-            const int slice = int(qMin<qint64>(deadline.remainingTime(), kLockSliceMs));
-            if (m_lock.tryLock(slice))
-                return;
-            // A folder that cannot hold the lock file cannot hold anyone
-            // else's either; the change then goes ahead without it.
-            if (m_lock.error() == QLockFile::PermissionError)
-                return;
-            if (deadline.hasExpired())
-                break;
-            removeAbandonedLock(lockPathFor(wordFilePath));
-        }
-        throw FileError(QStringLiteral("Die Wörterdatei wird gerade von einem anderen Programm "
-                                       "geändert. Bitte versuchen Sie es gleich noch einmal."));
-    }
-
-private:
-    QLockFile m_lock;
-};
-
-// Writes a word file as a whole: into a new file beside it that replaces it
-// on commit. Where the folder takes no new file, the content is gathered in
-// memory and written over the old file on commit, since that truncates it.
-class ReplacementWriter
-{
-public:
-    explicit ReplacementWriter(const QString &path) : m_file(path)
-    {
-        m_inMemory = !m_file.open(QIODevice::WriteOnly);
-        if (!m_inMemory)
-            m_chunk.resize(kChunkBytes);
-    }
-
-    // Records are gathered into large blocks: a write call per record costs
-    // more than the copying.
-    void write(const char *data, qint64 size)
-    {
-        if (m_inMemory) {
-            m_memory.append(data, size);
-            return;
-        }
-        if (m_used + size > m_chunk.size())
-            flushChunk();
-        if (size > m_chunk.size()) {
-            writeThrough(data, size);
-            return;
-        }
-        std::memcpy(m_chunk.data() + m_used, data, size_t(size));
-        m_used += size;
-    }
-    void write(const TWort &word) { write(reinterpret_cast<const char *>(&word), kRecordSize); }
-
-    void commit()
-    {
-        if (!m_inMemory) {
-            flushChunk();
-            if (!m_file.commit())
-                throw FileError(m_file.errorString());
-            return;
-        }
-        QSaveFile direct(m_file.fileName());
-        direct.setDirectWriteFallback(true);
-        if (!direct.open(QIODevice::WriteOnly) || direct.write(m_memory) != m_memory.size()
-            || !direct.commit())
-            throw FileError(direct.errorString());
-    }
-
-private:
-    static constexpr qint64 kChunkBytes = 1 << 20;
-    static constexpr qint64 kStartWriteBytes = 8 << 20;
-
-    void flushChunk()
-    {
-        writeThrough(m_chunk.constData(), m_used);
-        m_written += m_used;
-        m_used = 0;
-#ifdef Q_OS_LINUX
-        // Start the disk writes now, so the fsync of the commit finds little left.
-        if (m_written - m_started >= kStartWriteBytes && m_file.flush()) {
-            ::sync_file_range(m_file.handle(), m_started, m_written - m_started, SYNC_FILE_RANGE_WRITE);
-            m_started = m_written;
-        }
-#endif
-    }
-    void writeThrough(const char *data, qint64 size)
-    {
-        if (size > 0 && m_file.write(data, size) != size)
-            throw FileError(m_file.errorString());
-    }
-
-    QSaveFile m_file;
-    bool m_inMemory = false;
-    QByteArray m_memory;
-    QByteArray m_chunk;
-    qint64 m_used = 0;
-    qint64 m_written = 0;
-    qint64 m_started = 0;
-};
-
 // The output of the write-back walk. Records kept at their place are only
 // counted until the first difference; then the unchanged front of the file
 // is copied in bulk and the rest streamed. Without a difference nothing is
@@ -198,72 +63,52 @@ private:
 class WriteBackOutput
 {
 public:
-    explicit WriteBackOutput(const QString &path) : m_path(path) {}
+    explicit WriteBackOutput(WordFileChange &change) : m_change(change) {}
 
     void keep(const TWort &record)
     {
-        if (m_writer)
-            m_writer->write(record);
+        if (m_change.started())
+            write(record);
         else
             ++m_unchangedFront;
     }
     void put(const TWort &record)
     {
         start();
-        m_writer->write(record);
+        write(record);
     }
     void drop() { start(); }
 
-    bool changed() const { return m_writer != nullptr; }
-    void commit() { m_writer->commit(); }
+    bool changed() const { return m_change.started(); }
 
 private:
+    void write(const TWort &record)
+    {
+        m_change.output().write(reinterpret_cast<const char *>(&record), kRecordSize);
+    }
     void start()
     {
-        if (m_writer)
-            return;
-        m_writer = std::make_unique<ReplacementWriter>(m_path);
-        QFile in(m_path);
-        if (!in.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-            throw FileError(in.errorString());
-        QByteArray block(1 << 20, Qt::Uninitialized);
-        for (qint64 left = m_unchangedFront * kRecordSize; left > 0;) {
-            const qint64 n = in.read(block.data(), qMin<qint64>(left, block.size()));
-            if (n <= 0)
-                throw FileError(n < 0 ? in.errorString()
-                                      : QStringLiteral("Die Wörterdatei wurde während des Speicherns kürzer."));
-            m_writer->write(block.constData(), n);
-            left -= n;
-        }
+        if (!m_change.started())
+            m_change.copyFront(m_unchangedFront * kRecordSize);
     }
 
-    QString m_path;
-    std::unique_ptr<ReplacementWriter> m_writer;
+    WordFileChange &m_change;
     qint64 m_unchangedFront = 0;
 };
 
-// Appends the incomplete end of a word file to its rest file, on disk before
-// the word file is cut, so a crash in between only duplicates bytes there.
-void saveTail(const QString &wordFilePath, const QByteArray &tail)
-{
-    QFile rest(restPathFor(wordFilePath));
-    if (!rest.open(QIODevice::WriteOnly | QIODevice::Append))
-        throw FileError(rest.errorString());
-    if (rest.write(tail) != tail.size() || !rest.flush())
-        throw FileError(rest.errorString());
-    if (::fsync(rest.handle()) != 0)
-        throw FileError::fromErrno(errno);
-    rest.close();
-}
-
 QByteArray readFrom(const QString &path, qint64 offset)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || !file.seek(offset))
-        throw FileError(file.errorString());
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw FileError(file.errorString());
+    const osfile::Handle file = osfile::open(path, osfile::Mode::ReadOnly);
+    if (file < 0)
+        throw FileError::fromErrno(osfile::lastError());
+    const qint64 size = osfile::size(file);
+    QByteArray bytes(qMax<qint64>(0, size - offset), Qt::Uninitialized);
+    const qint64 n = size < 0 ? -1 : osfile::readAt(file, bytes.data(), bytes.size(), offset);
+    const int error = osfile::lastError();
+    osfile::close(file);
+    if (n < 0)
+        throw FileError::fromErrno(error);
+    bytes.truncate(n);
     return bytes;
 }
 
@@ -293,6 +138,7 @@ void WordStore::useCurrentFile()
 
 bool WordStore::openAtStart()
 {
+    m_startProblem.clear();
     const QFileInfo info(Wortdatei.path());
     // Creating empties the file, so it is only done where none exists.
     if (!info.exists())
@@ -305,11 +151,7 @@ bool WordStore::openAtStart()
     qint64 tailBytes = 0;
     try {
         tailBytes = repairTailAtStart();
-    } catch (const FileError &error) {
-        if (notify)
-            notify(QStringLiteral("Die Wörterdatei „%1“ endet mit einem unvollständigen Eintrag, "
-                                  "der nicht in die Datei „%2“ gesichert werden konnte: %3")
-                       .arg(Wortdatei.path(), restPath(), error.description()));
+    } catch (const FileError &) {
         try {
             Wortdatei.close();
         } catch (const FileError &) {
@@ -325,18 +167,71 @@ qint64 WordStore::repairTailAtStart()
 {
     if (Wortdatei.sizeInBytes() % kRecordSize == 0)
         return 0;
-    ChangeLock lock(Wortdatei.path(), lockTimeoutMs);
-    useCurrentFile();
-    const qint64 size = Wortdatei.sizeInBytes();
-    const qint64 tailBytes = size % kRecordSize;
-    if (tailBytes == 0)
-        return 0;
-    const qint64 wholeRecords = size / kRecordSize;
-    saveTail(Wortdatei.path(), readFrom(Wortdatei.path(), wholeRecords * kRecordSize));
-    Wortdatei.seek(wholeRecords);
-    Wortdatei.truncate();
-    Wortdatei.seek(0);
-    return tailBytes;
+    StartStep step = StartStep::Lock;
+    bool tailKept = false;
+    try {
+        WordFileChange change(Wortdatei.path(), lockTimeoutMs, notify);
+        useCurrentFile();
+        const qint64 size = Wortdatei.sizeInBytes();
+        const qint64 tailBytes = size % kRecordSize;
+        if (tailBytes == 0)
+            return 0;
+        const qint64 whole = size - tailBytes;
+        step = StartStep::Rest;
+        change.saveTail(readFrom(Wortdatei.path(), whole));
+        step = StartStep::Cut;
+        try {
+            change.copyFront(whole);
+            change.commit();
+        } catch (const FileError &) {
+            tailKept = change.tailStillSaved();
+            throw;
+        }
+        step = StartStep::Reopen;
+        Wortdatei.reopen();
+        return tailBytes;
+    } catch (const FileError &error) {
+        m_startProblem = startProblemMessage(step, error.description(), tailKept);
+        throw;
+    }
+}
+
+QString WordStore::startProblemMessage(StartStep step, const QString &reason, bool tailKept) const
+{
+    const QString file = Wortdatei.path();
+    const QString cause = reason.endsWith(u'.') ? reason : reason + u'.';
+    const QString retry = QStringLiteral("Bitte sorgen Sie dafür, dass der Ordner beschreibbar ist "
+                                         "und der Datenträger genug Platz hat, und starten Sie "
+                                         "Vokabix2 dann noch einmal.");
+    const QString unchanged = QStringLiteral("Es wurde nichts verändert.");
+    switch (step) {
+    case StartStep::Lock:
+        return QStringLiteral("Die Wörterdatei „%1“ endet mit einem unvollständigen Eintrag, der vor "
+                              "dem Start abgetrennt werden muss. Das geht jetzt nicht: Ein anderes "
+                              "Programm (etwa Seitenimport) ändert die Wörterdatei gerade und ist "
+                              "auch nach längerem Warten nicht fertig. Bitte warten Sie, bis es "
+                              "fertig ist, und starten Sie Vokabix2 dann noch einmal. %2")
+            .arg(file, unchanged);
+    case StartStep::Rest:
+        return QStringLiteral("Die Wörterdatei „%1“ endet mit einem unvollständigen Eintrag. Er "
+                              "konnte nicht in die Datei „%2“ gesichert werden: %3 %4 %5")
+            .arg(file, restPath(), cause, retry, unchanged);
+    case StartStep::Cut:
+        if (tailKept)
+            return QStringLiteral("Der unvollständige Eintrag am Ende der Wörterdatei „%1“ wurde in "
+                                  "die Datei „%2“ gesichert, konnte aber nicht aus der Wörterdatei "
+                                  "entfernt werden: %3 %4 Die Wörterdatei selbst ist unverändert.")
+                .arg(file, restPath(), cause, retry);
+        return QStringLiteral("Die Wörterdatei „%1“ endet mit einem unvollständigen Eintrag, der "
+                              "nicht abgetrennt werden konnte: %2 %3 %4")
+            .arg(file, cause, retry, unchanged);
+    case StartStep::Reopen:
+        break;
+    }
+    return QStringLiteral("Der unvollständige Eintrag am Ende der Wörterdatei „%1“ wurde in die "
+                          "Datei „%2“ verschoben, danach konnte die Wörterdatei nicht wieder "
+                          "geöffnet werden: %3 Bitte starten Sie Vokabix2 noch einmal.")
+        .arg(file, restPath(), cause);
 }
 
 void WordStore::LadeLektion(qint32 page)
@@ -403,10 +298,10 @@ void WordStore::SpeichereWoerter()
 
     int consistencyFaults = 0;
     {
-        ChangeLock lock(Wortdatei.path(), lockTimeoutMs);
+        WordFileChange change(Wortdatei.path(), lockTimeoutMs, notify);
         useCurrentFile();
         Wortdatei.seek(0);
-        WriteBackOutput out(Wortdatei.path());
+        WriteBackOutput out(change);
         while (!Wortdatei.atEnd()) {
             const TWort &record = Wortdatei.readInPlace();
             if (!record.isWord()) {
@@ -445,7 +340,7 @@ void WordStore::SpeichereWoerter()
                 out.put(w);
         }
         if (out.changed()) {
-            out.commit();
+            change.commit();
             // The file holds the changes now: a retry must not apply them twice.
             Anzahl = 0;
             AlteAnzahl = 0;
@@ -468,22 +363,22 @@ bool appendRecords(const QString &wordFilePath, const QVector<TWort> &records,
 {
     QString message;
     {
-        ChangeLock lock(wordFilePath);
+        WordFileChange change(wordFilePath, WordFileChange::kLockWaitMs, notify);
         QByteArray content = readFrom(wordFilePath, 0);
         const qint64 tailBytes = content.size() % kRecordSize;
         if (accept && !accept(QByteArray::fromRawData(content.constData(), content.size() - tailBytes)))
             return false;
         if (tailBytes != 0) {
-            saveTail(wordFilePath, content.right(tailBytes));
+            change.saveTail(content.right(tailBytes));
             content.chop(tailBytes);
             message = tailMessage(wordFilePath, tailBytes);
         }
         if (tailBytes != 0 || !records.isEmpty()) {
-            ReplacementWriter out(wordFilePath);
-            out.write(content.constData(), content.size());
+            ReplacementFile &out = change.output();
+            out.write(content);
             for (const TWort &word : records)
-                out.write(word);
-            out.commit();
+                out.write(reinterpret_cast<const char *>(&word), kRecordSize);
+            change.commit();
         }
     }
     if (!message.isEmpty() && notify)

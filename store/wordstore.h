@@ -35,8 +35,11 @@ public:
 
     // Opening at program start: the existing file, else a new empty one.
     // False when neither works. An incomplete record at the end is moved into
-    // "vokabix2.dat.rest" beside the file and reported through `notify`.
+    // "vokabix2.dat.rest" beside the file and reported through `notify`; when
+    // that cannot be done, nothing is changed, the result is false and
+    // `startProblem` says what happened and what to do.
     bool openAtStart();
+    const QString &startProblem() const { return m_startProblem; }
 
     // Loads the words of one page (at most 101) and copies them into the
     // snapshot. Throws FileError; a failed load leaves both lists empty.
@@ -60,15 +63,21 @@ public:
     void useCurrentFile();
 
 private:
+    enum class StartStep { Lock, Rest, Cut, Reopen };
+
     // Moves an incomplete last record into the rest file; its size in bytes.
     qint64 repairTailAtStart();
+    QString startProblemMessage(StartStep step, const QString &reason, bool tailKept) const;
+
+    QString m_startProblem;
 };
 
-// Appends records to a word file under the lock that the trainer's
-// write-back takes too, replacing the file as a whole. Repairs an incomplete
+// Appends records to a word file on the path of every change (lock, daily
+// backup, replacing the file as a whole; see WordFileChange). Repairs an incomplete
 // tail first (see WordStore::openAtStart). Throws FileError; the word
-// file is unchanged then. Used by the page importer.
-// `notify` receives the message about a repaired tail, as in openAtStart.
+// file is unchanged then. Used by the page importer and the list import.
+// `notify` receives the message about a repaired tail, as in openAtStart,
+// and the one about a failed daily backup.
 // `accept`, when set, sees the whole records of the file under the lock and
 // may refuse the append (a page would grow too long): false, nothing written.
 bool appendRecords(const QString &wordFilePath, const QVector<TWort> &records,

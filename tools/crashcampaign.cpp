@@ -1,8 +1,11 @@
 // Kills write-backs and imports with SIGKILL at random moments. Each runs in a
-// change_child process on a fresh copy of a fixture; after each kill the word
-// file must be, byte for byte, the old or the new content, and the next change
-// (a child run to its end in the same folder, with whatever the killed one left
-// behind) must work and give the content that follows.
+// change_child process on a fresh copy of a fixture, so each is the first
+// change of the day there and takes the daily backup. After each kill the word
+// file must be, byte for byte, the old or the new content, and a backup either
+// absent or the whole old content; the next change (a child run to its end in
+// the same folder, with whatever the killed one left behind) must work, give
+// the content that follows, keep the backup of the old content and leave no
+// temporary file behind.
 //
 //   crash_campaign --child PATH --fixture DIR [--count KILLS] [--work DIR]
 //                  [--seed N] [--import-page P]
@@ -15,6 +18,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -43,6 +47,9 @@ struct Operation
     int locksLeft = 0;      // lock file present after the kill
     int emptyLocks = 0;     // of which empty: killed between creating and filling it
     int strays = 0;         // other files left by the killed process
+    int backupsWhole = 0;   // kills after which the backup was there, whole
+    int backupsAbsent = 0;  // kills after which there was none yet
+    int backupStrays = 0;   // temporary files of a killed copy in the backup folder
     double nextMaxMs = 0;   // the slowest next change
     int nextOverSecond = 0;
 };
@@ -112,12 +119,38 @@ bool calibrate(const CampaignOptions &options, Operation &op, const QString &fol
     return true;
 }
 
+enum class Backup { Absent, Whole, Broken };
+
+// The backup folder after a change of the fixture's old content: no copy, or
+// one whole copy of it under the day's name; `strays` counts other names.
+Backup backupIn(const QString &folder, const QByteArray &old, int *strays = nullptr)
+{
+    const QDir backups(QDir(folder).filePath(QStringLiteral("Sicherungen")));
+    static const QRegularExpression name(QStringLiteral("^vokabix2-\\d{4}-\\d{2}-\\d{2}\\.dat$"));
+    int copies = 0;
+    for (const QString &entry : backups.entryList(QDir::Files | QDir::Hidden)) {
+        if (!name.match(entry).hasMatch()) {
+            if (strays)
+                ++*strays;
+            continue;
+        }
+        if (readFile(backups.filePath(entry)) != old)
+            return Backup::Broken;
+        ++copies;
+    }
+    return copies == 0 ? Backup::Absent : copies == 1 ? Backup::Whole : Backup::Broken;
+}
+
 void keepForInspection(const QString &folder, const QString &work, int number)
 {
     const QString target = QDir(work).filePath(QStringLiteral("failed-%1").arg(number));
     QDir().mkpath(target);
     for (const QString &name : QDir(folder).entryList(QDir::Files | QDir::Hidden))
         QFile::copy(QDir(folder).filePath(name), QDir(target).filePath(name));
+    const QDir backups(QDir(folder).filePath(QStringLiteral("Sicherungen")));
+    QDir().mkpath(QDir(target).filePath(QStringLiteral("Sicherungen")));
+    for (const QString &name : backups.entryList(QDir::Files | QDir::Hidden))
+        QFile::copy(backups.filePath(name), QDir(target).filePath(QStringLiteral("Sicherungen/") + name));
     std::fprintf(stderr, "  kept in %s\n", qPrintable(target));
 }
 
@@ -172,6 +205,16 @@ void killOnce(const CampaignOptions &options, Operation &op, const QString &fold
         ++op.failures;
         std::fprintf(stderr, "%s: a change that ended kept the old content\n", op.name);
     }
+    const Backup backup = backupIn(folder, op.states[0], &op.backupStrays);
+    if (backup == Backup::Broken) {
+        ++op.failures;
+        std::fprintf(stderr, "%s: after a kill at %.3f ms the backup is not the whole old content\n",
+                     op.name, double(delayUs) / 1000);
+        keepForInspection(folder, work, op.failures);
+        return;
+    }
+    if (killed)
+        ++(backup == Backup::Whole ? op.backupsWhole : op.backupsAbsent);
     const QFileInfo lock(wordFileIn(folder) + QLatin1String(".lock"));
     if (lock.exists()) {
         ++op.locksLeft;
@@ -190,6 +233,20 @@ void killOnce(const CampaignOptions &options, Operation &op, const QString &fold
         ++op.failures;
         std::fprintf(stderr, "%s: the change after a kill at %.3f ms %s\n", op.name,
                      double(delayUs) / 1000, next ? "gave a wrong word file" : "failed");
+        keepForInspection(folder, work, op.failures);
+        return;
+    }
+    // The next change keeps (or takes) the backup of the old content and
+    // removes what the killed one left.
+    int backupStrays = 0;
+    const Backup kept = backupIn(folder, op.states[0], &backupStrays);
+    const QStringList left = strayFiles(folder);
+    if (kept != Backup::Whole || backupStrays != 0 || !left.isEmpty()) {
+        ++op.failures;
+        std::fprintf(stderr, "%s: after the change that followed a kill at %.3f ms: backup %s, "
+                     "%d other names in its folder, left beside the word file: %s\n",
+                     op.name, double(delayUs) / 1000, kept == Backup::Whole ? "whole" : "missing or wrong",
+                     backupStrays, qPrintable(left.join(u' ')));
         keepForInspection(folder, work, op.failures);
         return;
     }
@@ -245,9 +302,11 @@ int main(int argc, char **argv)
     for (const Operation &op : operations) {
         std::printf("%-10s change %.1f ms (median of the latest): rounds %d, kills %d (old %d, "
                     "new %d), failures %d; ended before the kill %d; lock file left %d (empty %d), "
-                    "other files left %d; next change at most %.0f ms, %d over 1 s\n",
+                    "other files left %d; backup after the kill whole %d, absent %d, temporary "
+                    "files in its folder %d; next change at most %.0f ms, %d over 1 s\n",
                     op.name, op.medianMs, op.rounds, op.kills, op.old, op.fresh, op.failures,
-                    op.endedFirst, op.locksLeft, op.emptyLocks, op.strays, op.nextMaxMs, op.nextOverSecond);
+                    op.endedFirst, op.locksLeft, op.emptyLocks, op.strays, op.backupsWhole,
+                    op.backupsAbsent, op.backupStrays, op.nextMaxMs, op.nextOverSecond);
         kills += op.kills;
         old += op.old;
         fresh += op.fresh;

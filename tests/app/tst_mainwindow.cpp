@@ -201,6 +201,25 @@ private slots:
         QVERIFY(!QFile::exists(folder.file("Vokabix2.ini")));
     }
 
+    void startRepairThatCannotRunSaysWhatHappened()
+    {
+        TestFolder folder;
+        // An incomplete end, and a folder where its rest file would go.
+        const QByteArray damaged = QByteArray(332, 'w') + QByteArray("half");
+        folder.write("vokabix2.dat", damaged);
+        QVERIFY(QDir(folder.path()).mkdir("vokabix2.dat.rest"));
+        AppState state;
+        TForm1 form(state);
+        QVERIFY(form.DateiFehler);
+        QCOMPARE(m_boxes.size(), 1);
+        QCOMPARE(m_boxes[0].text, state.store.startProblem());
+        QVERIFY2(m_boxes[0].text.contains(QStringLiteral("„vokabix2.dat.rest“"))
+                     && m_boxes[0].text.contains(QStringLiteral("Es wurde nichts verändert.")),
+                 qPrintable(m_boxes[0].text));
+        QCOMPARE(folder.read("vokabix2.dat"), damaged);
+        QVERIFY(!QFile::exists(folder.file("Vokabix2.ini")));
+    }
+
     void unwritableSettingsStillLetTheProgramEnd()
     {
         TestFolder folder;

@@ -46,7 +46,11 @@ void TForm1::FormCreate()
 {
     DateiFehler = false;
     if (!m_state.store.openAtStart()) {
-        forms::showMessage(QStringLiteral("Die Wörterdatei kann nicht geöffnet werden."));
+        // A start that failed half-way says what happened instead.
+        const QString &problem = m_state.store.startProblem();
+        forms::showMessage(problem.isEmpty()
+                               ? QStringLiteral("Die Wörterdatei kann nicht geöffnet werden.")
+                               : problem);
         DateiFehler = true;
         return;
     }

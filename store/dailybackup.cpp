@@ -1,0 +1,180 @@
+#include "dailybackup.h"
+
+#include "fileerror.h"
+#include "osfile.h"
+#include "replacementfile.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <cerrno>
+
+namespace dailybackup {
+namespace {
+
+std::function<QDate()> todayFunction;
+bool failureTold = false;
+
+QDate today()
+{
+    return todayFunction ? todayFunction() : QDate::currentDate();
+}
+
+QString stemOf(const QString &wordFilePath)
+{
+    return QFileInfo(wordFilePath).completeBaseName();
+}
+
+// Only names of exactly this pattern are ever removed; everything else in
+// the folder is the user's.
+QRegularExpression backupName(const QString &wordFilePath, const QString &after = QString())
+{
+    return QRegularExpression(QStringLiteral("^%1-\\d{4}-\\d{2}-\\d{2}\\.dat%2$")
+                                  .arg(QRegularExpression::escape(stemOf(wordFilePath)), after));
+}
+
+QStringList matching(const QDir &folder, const QRegularExpression &pattern)
+{
+    QStringList names = folder.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    names.removeIf([&](const QString &name) { return !pattern.match(name).hasMatch(); });
+    return names;
+}
+
+[[noreturn]] void throwLastError()
+{
+    throw FileError::fromErrno(osfile::lastError());
+}
+
+void copyInto(const QString &wordFilePath, const QString &target)
+{
+    const osfile::Handle in = osfile::open(wordFilePath, osfile::Mode::ReadOnly);
+    if (in < 0)
+        throwLastError();
+    try {
+        ReplacementFile out(target);
+        QByteArray block(1 << 20, Qt::Uninitialized);
+        for (qint64 at = 0;;) {
+            const qint64 n = osfile::readAt(in, block.data(), block.size(), at);
+            if (n < 0)
+                throwLastError();
+            if (n == 0)
+                break;
+            out.write(block.constData(), n);
+            at += n;
+        }
+        out.commit();
+    } catch (...) {
+        osfile::close(in);
+        throw;
+    }
+    osfile::close(in);
+}
+
+// A second name for the bytes of the word file: no copying, and atomic.
+// False where the file system has no second names.
+bool shareInto(const QString &wordFilePath, const QString &target)
+{
+    // Its bytes must be on the disk before a second name points at them.
+    const osfile::Handle in = osfile::open(wordFilePath, osfile::Mode::ReadOnly);
+    if (in < 0)
+        throwLastError();
+    const bool synced = osfile::sync(in);
+    const int error = osfile::lastError();
+    osfile::close(in);
+    if (!synced)
+        throw FileError::fromErrno(error);
+    if (osfile::link(wordFilePath, target))
+        return true;
+    switch (osfile::lastError()) {
+    case EPERM:
+    case EXDEV:
+    case EMLINK:
+    case ENOSYS:
+    case EOPNOTSUPP:
+        return false;
+    default:
+        throwLastError();
+    }
+}
+
+} // namespace
+
+QString folderFor(const QString &wordFilePath)
+{
+    return QFileInfo(wordFilePath).absoluteDir().filePath(QStringLiteral("Sicherungen"));
+}
+
+QString pathFor(const QString &wordFilePath, QDate day)
+{
+    return QDir(folderFor(wordFilePath))
+        .filePath(stemOf(wordFilePath) + day.toString(QStringLiteral("-yyyy-MM-dd")) + QStringLiteral(".dat"));
+}
+
+Made takeIfFirstToday(const QString &wordFilePath, bool mayShare)
+{
+    Made made;
+    const QString folderPath = folderFor(wordFilePath);
+    const QString target = pathFor(wordFilePath, today());
+    if (QFileInfo::exists(target))
+        return made;
+    QDir folder(folderPath);
+    if (!folder.exists()) {
+        if (!QDir().mkdir(folderPath))
+            throw FileError(QStringLiteral("Der Ordner „%1“ kann nicht angelegt werden.").arg(folderPath));
+        made.createdFolder = folderPath;
+        if (!osfile::syncFolder(QFileInfo(folderPath).absolutePath()))
+            throwLastError();
+    }
+    // A copy killed half-way leaves its temporary file; only such names go.
+    for (const QString &name : matching(folder, backupName(wordFilePath, QStringLiteral("\\.[A-Za-z0-9]{6}"))))
+        osfile::remove(folder.filePath(name));
+
+    if (mayShare && shareInto(wordFilePath, target)) {
+        made.file = target;
+        if (!osfile::syncFolder(folderPath))
+            throwLastError();
+    } else {
+        copyInto(wordFilePath, target);
+        made.file = target;
+    }
+    return made;
+}
+
+void removeOld(const QString &wordFilePath)
+{
+    const QDir folder(folderFor(wordFilePath));
+    QStringList kept = matching(folder, backupName(wordFilePath));
+    std::sort(kept.begin(), kept.end(), std::greater<>());
+    for (qsizetype i = kKept; i < kept.size(); ++i)
+        osfile::remove(folder.filePath(kept.at(i)));
+}
+
+void takeBack(const Made &made)
+{
+    if (!made.file.isEmpty())
+        osfile::remove(made.file);
+    if (!made.createdFolder.isEmpty())
+        QDir().rmdir(made.createdFolder);
+}
+
+bool firstFailureThisRun()
+{
+    const bool first = !failureTold;
+    failureTold = true;
+    return first;
+}
+
+void setTodayForTesting(std::function<QDate()> day)
+{
+    todayFunction = std::move(day);
+}
+
+void resetForTesting()
+{
+    todayFunction = nullptr;
+    failureTold = false;
+}
+
+} // namespace dailybackup

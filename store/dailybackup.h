@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+
+#include <functional>
+
+// The copies of the word file in the folder "Sicherungen" beside it: one for
+// each calendar day on which the file was changed, as it was before that day's
+// first change, named "vokabix2-JJJJ-MM-TT.dat"; the newest ten are kept.
+namespace dailybackup {
+
+constexpr int kKept = 10;
+
+QString folderFor(const QString &wordFilePath);
+QString pathFor(const QString &wordFilePath, QDate day);
+
+// What one call made, so a change that fails afterwards can take it back.
+struct Made
+{
+    QString file;           // empty: today's copy was there already
+    QString createdFolder;  // the folder, when this call created it
+};
+
+// Takes today's copy unless there is one. `mayShare`: the word file is never written in place from now on (it is
+// replaced as a whole), so the copy may be a second name for its bytes
+// instead of a second set of them. Throws FileError when no copy could be made.
+Made takeIfFirstToday(const QString &wordFilePath, bool mayShare);
+// Removes what `takeIfFirstToday` made.
+void takeBack(const Made &made);
+// Removes all copies but the newest ten, once the change has been made.
+void removeOld(const QString &wordFilePath);
+
+// True only the first time in a program run: a failed backup is told once.
+bool firstFailureThisRun();
+
+// Tests choose the day and start a new program run.
+void setTodayForTesting(std::function<QDate()> today);
+void resetForTesting();
+
+} // namespace dailybackup

@@ -1,0 +1,208 @@
+#include "osfile.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <array>
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+// The fuzz build defines VOKABIX_SKIP_SYNC: its files live in memory, and a
+// sync per input would cost more than the whole rest of the run.
+
+namespace osfile {
+namespace {
+
+std::array<int, 6> pendingFaults{};  // an error number per Call, 0 for none
+
+bool injectedFault(Call call)
+{
+    int &error = pendingFaults[size_t(call)];
+    if (error == 0)
+        return false;
+    errno = error;
+    error = 0;
+    return true;
+}
+
+QByteArray nativeName(const QString &path)
+{
+    return QFile::encodeName(path);
+}
+
+} // namespace
+
+Handle open(const QString &path, Mode mode)
+{
+    int flags = O_CLOEXEC;
+    switch (mode) {
+    case Mode::ReadOnly: flags |= O_RDONLY; break;
+    case Mode::ReadWrite: flags |= O_RDWR; break;
+    case Mode::CreateEmpty: flags |= O_RDWR | O_CREAT | O_TRUNC; break;
+    case Mode::AppendOrCreate: flags |= O_WRONLY | O_APPEND | O_CREAT; break;
+    }
+    const QByteArray name = nativeName(path);
+    int fd;
+    do {
+        fd = ::open(name.constData(), flags, 0644);
+    } while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+bool close(Handle handle)
+{
+    return ::close(handle) == 0 || errno == EINTR;
+}
+
+qint64 readAt(Handle handle, char *data, qint64 size, qint64 offset)
+{
+    qint64 done = 0;
+    while (done < size) {
+        const ssize_t n = ::pread(handle, data + done, size_t(size - done), offset + done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return -1;
+        if (n == 0)
+            break;
+        done += n;
+    }
+    return done;
+}
+
+bool writeAt(Handle handle, const char *data, qint64 size, qint64 offset)
+{
+    if (injectedFault(Call::Write))
+        return false;
+    const bool append = (::fcntl(handle, F_GETFL) & O_APPEND) != 0;
+    qint64 done = 0;
+    while (done < size) {
+        const ssize_t n = append ? ::write(handle, data + done, size_t(size - done))
+                                 : ::pwrite(handle, data + done, size_t(size - done), offset + done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return false;
+        done += n;
+    }
+    return true;
+}
+
+qint64 size(Handle handle)
+{
+    struct stat info;
+    if (::fstat(handle, &info) != 0)
+        return -1;
+    return info.st_size;
+}
+
+bool truncate(Handle handle, qint64 size)
+{
+    if (injectedFault(Call::Truncate))
+        return false;
+    return ::ftruncate(handle, size) == 0;
+}
+
+bool sync(Handle handle)
+{
+    if (injectedFault(Call::Sync))
+        return false;
+#ifdef VOKABIX_SKIP_SYNC
+    Q_UNUSED(handle);
+    return true;
+#else
+    return ::fsync(handle) == 0;
+#endif
+}
+
+void startWriteBack(Handle handle, qint64 offset, qint64 length)
+{
+#if defined(Q_OS_LINUX) && !defined(VOKABIX_SKIP_SYNC)
+    ::sync_file_range(handle, offset, length, SYNC_FILE_RANGE_WRITE);
+#else
+    Q_UNUSED(handle);
+    Q_UNUSED(offset);
+    Q_UNUSED(length);
+#endif
+}
+
+bool syncFolder(const QString &folderPath)
+{
+    if (injectedFault(Call::SyncFolder))
+        return false;
+#ifdef VOKABIX_SKIP_SYNC
+    Q_UNUSED(folderPath);
+    return true;
+#else
+    const int fd = ::open(nativeName(folderPath).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool synced = ::fsync(fd) == 0;
+    const int error = errno;
+    ::close(fd);
+    errno = error;
+    return synced;
+#endif
+}
+
+Handle createBeside(const QString &path, QString *temporaryPath)
+{
+    QByteArray name = nativeName(path) + ".XXXXXX";
+    const int fd = ::mkostemp(name.data(), O_CLOEXEC);
+    if (fd < 0)
+        return kNoHandle;
+    // The new file takes the rights of the file it will replace, else the
+    // usual ones, not mkstemp's 0600.
+    struct stat replaced;
+    if (::stat(nativeName(path).constData(), &replaced) == 0) {
+        ::fchmod(fd, replaced.st_mode & 07777);
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        ::fchmod(fd, 0666 & ~mask);
+    }
+    *temporaryPath = QFile::decodeName(name);
+    return fd;
+}
+
+bool rename(const QString &from, const QString &to)
+{
+    if (injectedFault(Call::Rename))
+        return false;
+    return ::rename(nativeName(from).constData(), nativeName(to).constData()) == 0;
+}
+
+bool link(const QString &existing, const QString &newName)
+{
+    if (injectedFault(Call::Link))
+        return false;
+    return ::link(nativeName(existing).constData(), nativeName(newName).constData()) == 0;
+}
+
+bool remove(const QString &path)
+{
+    return ::unlink(nativeName(path).constData()) == 0;
+}
+
+bool isFileAt(Handle handle, const QString &path)
+{
+    struct stat opened, named;
+    if (::fstat(handle, &opened) != 0 || ::stat(nativeName(path).constData(), &named) != 0)
+        return false;
+    return opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
+}
+
+int lastError()
+{
+    return errno;
+}
+
+void failNextForTesting(Call call, int error)
+{
+    pendingFaults[size_t(call)] = error;
+}
+
+} // namespace osfile

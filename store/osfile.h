@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+// Every operating-system call of the store, so that a port to another
+// desktop system changes only osfile.cpp. Handles are plain numbers; a call
+// that fails returns false or -1 and leaves its error in `lastError()`, for
+// FileError::fromErrno.
+namespace osfile {
+
+using Handle = int;
+constexpr Handle kNoHandle = -1;
+
+enum class Mode {
+    ReadOnly,
+    ReadWrite,
+    CreateEmpty,     // read and write, created or emptied
+    AppendOrCreate,  // writes go to the end; created when missing
+};
+
+Handle open(const QString &path, Mode mode);
+bool close(Handle handle);
+
+// Reads up to `size` bytes at `offset`; fewer only at the end of the file.
+qint64 readAt(Handle handle, char *data, qint64 size, qint64 offset);
+// Writes all `size` bytes at `offset`, or at the end for AppendOrCreate.
+bool writeAt(Handle handle, const char *data, qint64 size, qint64 offset);
+qint64 size(Handle handle);
+bool truncate(Handle handle, qint64 size);
+
+// Puts the file's bytes on the disk before it returns.
+bool sync(Handle handle);
+// Asks the system to start writing a range now, so a later sync finds little
+// left; only a hint, without a result.
+void startWriteBack(Handle handle, qint64 offset, qint64 length);
+// Puts the folder's list of names on the disk, so a new or renamed name
+// survives a power cut.
+bool syncFolder(const QString &folderPath);
+
+// A new file "<path>.XXXXXX" beside `path`, six letters or digits chosen so
+// that no file of that name exists yet; its name in `temporaryPath`.
+Handle createBeside(const QString &path, QString *temporaryPath);
+// Replaces `to` by `from` in one step.
+bool rename(const QString &from, const QString &to);
+// Gives the file `existing` the second name `newName`; fails when that exists.
+bool link(const QString &existing, const QString &newName);
+bool remove(const QString &path);
+
+// True when the handle and the path name the same file.
+bool isFileAt(Handle handle, const QString &path);
+
+int lastError();
+
+// The calls a test can make fail once, to show how the store copes.
+enum class Call { Sync, SyncFolder, Rename, Truncate, Write, Link };
+void failNextForTesting(Call call, int error);
+
+} // namespace osfile

@@ -1,0 +1,125 @@
+#include "replacementfile.h"
+
+#include "fileerror.h"
+#include "osfile.h"
+
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstring>
+
+namespace {
+// Records are gathered into large blocks: a write call per record costs
+// more than the copying.
+constexpr qint64 kChunkBytes = 1 << 20;
+// From this much on, the disk writes start while the rest is produced.
+constexpr qint64 kStartWriteBytes = 8 << 20;
+
+[[noreturn]] void throwLastError()
+{
+    throw FileError::fromErrno(osfile::lastError());
+}
+} // namespace
+
+ReplacementFile::ReplacementFile(const QString &path) : m_path(path)
+{
+    m_handle = osfile::createBeside(path, &m_temporaryPath);
+    if (m_handle >= 0)
+        m_chunk.resize(kChunkBytes);
+}
+
+ReplacementFile::~ReplacementFile()
+{
+    discard();
+}
+
+void ReplacementFile::discard()
+{
+    if (m_handle < 0)
+        return;
+    osfile::close(m_handle);
+    m_handle = -1;
+    osfile::remove(m_temporaryPath);
+}
+
+void ReplacementFile::write(const char *data, qint64 size)
+{
+    if (writesInPlace()) {
+        m_memory.append(data, size);
+        return;
+    }
+    if (m_used + size > m_chunk.size())
+        flushChunk();
+    if (size > m_chunk.size()) {
+        writeThrough(data, size);
+        return;
+    }
+    std::memcpy(m_chunk.data() + m_used, data, size_t(size));
+    m_used += size;
+}
+
+void ReplacementFile::flushChunk()
+{
+    writeThrough(m_chunk.constData(), m_used);
+    m_used = 0;
+    if (m_written - m_started >= kStartWriteBytes) {
+        osfile::startWriteBack(m_handle, m_started, m_written - m_started);
+        m_started = m_written;
+    }
+}
+
+void ReplacementFile::writeThrough(const char *data, qint64 size)
+{
+    if (size > 0 && !osfile::writeAt(m_handle, data, size, m_written))
+        throwLastError();
+    m_written += size;
+}
+
+bool ReplacementFile::commit()
+{
+    if (writesInPlace()) {
+        int handle = osfile::open(m_path, osfile::Mode::ReadWrite);
+        if (handle < 0 && osfile::lastError() == ENOENT)
+            handle = osfile::open(m_path, osfile::Mode::CreateEmpty);
+        if (handle < 0)
+            throwLastError();
+        const bool written = osfile::writeAt(handle, m_memory.constData(), m_memory.size(), 0)
+            && osfile::truncate(handle, m_memory.size()) && osfile::sync(handle);
+        const int error = osfile::lastError();
+        osfile::close(handle);
+        if (!written)
+            throw FileError::fromErrno(error);
+        return true;
+    }
+    flushChunk();
+    // Only a new file that is wholly on the disk may take the name.
+    const bool synced = osfile::sync(m_handle);
+    int error = osfile::lastError();
+    const bool closed = osfile::close(m_handle);
+    if (synced && !closed)
+        error = osfile::lastError();
+    m_handle = -1;
+    if (!synced || !closed) {
+        osfile::remove(m_temporaryPath);
+        throw FileError::fromErrno(error);
+    }
+    if (!osfile::rename(m_temporaryPath, m_path)) {
+        const int error = osfile::lastError();
+        osfile::remove(m_temporaryPath);
+        throw FileError::fromErrno(error);
+    }
+    if (!osfile::syncFolder(QFileInfo(m_path).absolutePath())) {
+        m_syncError = FileError::fromErrno(osfile::lastError()).description();
+        return false;
+    }
+    return true;
+}
+
+void ReplacementFile::replace(const QString &path, const QByteArray &bytes)
+{
+    ReplacementFile file(path);
+    file.write(bytes);
+    // Writing the same bytes again does no harm, so an unconfirmed folder is an error here.
+    if (!file.commit())
+        throw FileError(file.syncError());
+}

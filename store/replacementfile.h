@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// A file written as a whole into a new file beside it, which replaces it in
+// one step: a crash or a full disk leaves the old or the new file, never a
+// mixture. The new file is on the disk before it takes the name, and the
+// folder after, so a power cut after `commit` cannot bring the old one back.
+// Where the folder takes no new file, the content is gathered in memory and
+// written over the old file on commit.
+class ReplacementFile
+{
+public:
+    explicit ReplacementFile(const QString &path);
+    ~ReplacementFile();  // a file never committed is removed
+    ReplacementFile(const ReplacementFile &) = delete;
+    ReplacementFile &operator=(const ReplacementFile &) = delete;
+
+    // Throws FileError.
+    void write(const char *data, qint64 size);
+    void write(const QByteArray &bytes) { write(bytes.constData(), bytes.size()); }
+
+    // Replaces the file. Throws FileError while the old file still stands
+    // (it is unchanged then); returns false when the new file stands but the
+    // folder could not be synced, with the reason in `syncError()`.
+    bool commit();
+
+    // True when the old file is written over in place instead of replaced.
+    bool writesInPlace() const { return m_handle < 0; }
+    const QString &path() const { return m_path; }
+    QString syncError() const { return m_syncError; }
+
+    // Writes `bytes` as the whole file `path`; throws FileError, also when
+    // only the folder could not be synced.
+    static void replace(const QString &path, const QByteArray &bytes);
+
+private:
+    void flushChunk();
+    void writeThrough(const char *data, qint64 size);
+    void discard();
+
+    QString m_path;
+    QString m_temporaryPath;
+    int m_handle = -1;
+    QByteArray m_memory;
+    QByteArray m_chunk;
+    qint64 m_used = 0;
+    qint64 m_written = 0;
+    qint64 m_started = 0;
+    QString m_syncError;
+};
