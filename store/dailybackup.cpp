@@ -6,7 +6,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QRegularExpression>
 
 #include <algorithm>
 #include <cerrno>
@@ -27,18 +26,30 @@ QString stemOf(const QString &wordFilePath)
     return QFileInfo(wordFilePath).completeBaseName();
 }
 
-// Only names of exactly this pattern are ever removed; everything else in
-// the folder is the user's.
-QRegularExpression backupName(const QString &wordFilePath, const QString &after = QString())
+bool isDigits(QStringView text)
 {
-    return QRegularExpression(QStringLiteral("^%1-\\d{4}-\\d{2}-\\d{2}\\.dat%2$")
-                                  .arg(QRegularExpression::escape(stemOf(wordFilePath)), after));
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
 }
 
-QStringList matching(const QDir &folder, const QRegularExpression &pattern)
+// Only names of exactly this pattern are ever removed; everything else in
+// the folder is the user's: "<stem>-JJJJ-MM-TT.dat", and with `temporary`
+// that name followed by "." and six letters or digits.
+bool isBackupName(QStringView name, const QString &stem, bool temporary)
+{
+    const qsizetype dated = stem.size() + 15;  // "-JJJJ-MM-TT.dat"
+    if (name.size() != dated + (temporary ? 7 : 0) || !name.startsWith(stem))
+        return false;
+    const QStringView date = name.mid(stem.size(), 15);
+    if (date[0] != u'-' || !isDigits(date.mid(1, 4)) || date[5] != u'-' || !isDigits(date.mid(6, 2))
+        || date[8] != u'-' || !isDigits(date.mid(9, 2)) || date.mid(11) != QLatin1String(".dat"))
+        return false;
+    return !temporary || ReplacementFile::isTemporarySuffix(name.mid(dated));
+}
+
+QStringList matching(const QDir &folder, const QString &stem, bool temporary)
 {
     QStringList names = folder.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
-    names.removeIf([&](const QString &name) { return !pattern.match(name).hasMatch(); });
+    names.removeIf([&](const QString &name) { return !isBackupName(name, stem, temporary); });
     return names;
 }
 
@@ -128,7 +139,7 @@ Made takeIfFirstToday(const QString &wordFilePath, bool mayShare)
             throwLastError();
     }
     // A copy killed half-way leaves its temporary file; only such names go.
-    for (const QString &name : matching(folder, backupName(wordFilePath, QStringLiteral("\\.[A-Za-z0-9]{6}"))))
+    for (const QString &name : matching(folder, stemOf(wordFilePath), true))
         osfile::remove(folder.filePath(name));
 
     if (mayShare && shareInto(wordFilePath, target)) {
@@ -145,7 +156,7 @@ Made takeIfFirstToday(const QString &wordFilePath, bool mayShare)
 void removeOld(const QString &wordFilePath)
 {
     const QDir folder(folderFor(wordFilePath));
-    QStringList kept = matching(folder, backupName(wordFilePath));
+    QStringList kept = matching(folder, stemOf(wordFilePath), false);
     std::sort(kept.begin(), kept.end(), std::greater<>());
     for (qsizetype i = kKept; i < kept.size(); ++i)
         osfile::remove(folder.filePath(kept.at(i)));

@@ -5,6 +5,7 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -122,4 +123,12 @@ void ReplacementFile::replace(const QString &path, const QByteArray &bytes)
     // Writing the same bytes again does no harm, so an unconfirmed folder is an error here.
     if (!file.commit())
         throw FileError(file.syncError());
+}
+
+bool ReplacementFile::isTemporarySuffix(QStringView suffix)
+{
+    return suffix.size() == 7 && suffix[0] == u'.'
+        && std::all_of(suffix.begin() + 1, suffix.end(), [](QChar c) {
+               return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9');
+           });
 }

@@ -31,6 +31,10 @@ public:
     const QString &path() const { return m_path; }
     QString syncError() const { return m_syncError; }
 
+    // The end of a new file's name beside the file it replaces: "." and six
+    // letters or digits, as in "vokabix2.dat.AbC123".
+    static bool isTemporarySuffix(QStringView suffix);
+
     // Writes `bytes` as the whole file `path`; throws FileError, also when
     // only the folder could not be synced.
     static void replace(const QString &path, const QByteArray &bytes);

@@ -8,7 +8,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 
 namespace {
 
@@ -55,12 +54,12 @@ void takeLock(QLockFile &lock, const QString &lockPath, int waitMs)
 void removeLeftovers(const QString &wordFilePath)
 {
     const QFileInfo info(wordFilePath);
-    const QRegularExpression pattern(QStringLiteral("^%1\\.[A-Za-z0-9]{6}$")
-                                         .arg(QRegularExpression::escape(info.fileName())));
+    const QString name = info.fileName();
     const QDir folder = info.absoluteDir();
-    for (const QString &name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
-        if (pattern.match(name).hasMatch())
-            osfile::remove(folder.filePath(name));
+    for (const QString &entry : folder.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (entry.size() == name.size() + 7 && entry.startsWith(name)
+            && ReplacementFile::isTemporarySuffix(QStringView(entry).mid(name.size())))
+            osfile::remove(folder.filePath(entry));
     }
 }
 

@@ -126,7 +126,16 @@ void TestPageImport::importFiles()
     for (qsizetype at = 0; at < qMax(added.size(), appended.size()); at += kRecordSize)
         QCOMPARE(added.mid(at, kRecordSize).toHex(), appended.mid(at, kRecordSize).toHex());
     QCOMPARE(folder.read("import.dat"), importFile);
-    QCOMPARE(folderEntries(), QStringList({"import.dat", "vokabix2.dat"}));
+    // An import that changed the word file kept the day's backup of it first.
+    if (after == wordFileBefore()) {
+        QCOMPARE(folderEntries(), QStringList({"import.dat", "vokabix2.dat"}));
+    } else {
+        QCOMPARE(folderEntries(), QStringList({"Sicherungen", "import.dat", "vokabix2.dat"}));
+        const QDir backups(folder.file("Sicherungen"));
+        const QStringList copies = backups.entryList(QDir::Files);
+        QCOMPARE(copies.size(), 1);
+        QCOMPARE(folder.read("Sicherungen/" + copies[0]), wordFileBefore());
+    }
 }
 
 void TestPageImport::unusableFiles_data()
