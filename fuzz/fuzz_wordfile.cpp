@@ -43,8 +43,10 @@ void require(bool condition)
 QByteArray readFile(const QString &path)
 {
     QFile file(path);
-    require(file.open(QIODevice::ReadOnly));
-    return file.readAll();
+    require(file.open(QIODevice::ReadOnly | QIODevice::Unbuffered));
+    QByteArray bytes(file.size(), Qt::Uninitialized);
+    require(file.read(bytes.data(), bytes.size()) == bytes.size());
+    return bytes;
 }
 
 void writeFile(const QString &path, const QByteArray &bytes)
@@ -75,9 +77,10 @@ bool onPage(const TWort &word, qint32 page)
 QByteArray untouchable(const QByteArray &bytes, qint32 page)
 {
     QByteArray kept;
+    kept.reserve(bytes.size());
     for (qsizetype i = 0; i < recordCount(bytes); ++i) {
         if (!onPage(recordAt(bytes, i), page))
-            kept.append(bytes.mid(i * kRecordSize, kRecordSize));
+            kept.append(bytes.constData() + i * kRecordSize, kRecordSize);
     }
     return kept;
 }
@@ -184,6 +187,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         require(readFile(backupPath) == whole);
     else
         require(!QFile::exists(backupPath));
-    require(QDir(dailybackup::folderFor(wordPath)).entryList(QDir::Files).size() <= dailybackup::kKept);
+    // Every day here has its own copy or none, so the folder shows the rotation.
+    require(QDir(dailybackup::folderFor(wordPath)).count() <= dailybackup::kKept + 2);
     return 0;
 }

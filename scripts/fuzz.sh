@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets of fuzz/ with clang under ASan/UBSan and runs
 # each for a bounded time, one after the other; prints executions, crashes and
-# hangs (inputs running over 10 s) per target. Not part of the test run.
+# hangs (inputs running over 10 s) per target, with the executions per second
+# and what they come to in 20 minutes. Not part of the test run. The store
+# skips its syncs in this build (its files are in memory), nowhere else.
 #
 #   scripts/fuzz.sh [SECONDS_PER_TARGET] [TARGET...]
 #
@@ -55,7 +57,7 @@ seed() {
 }
 
 failed=0
-printf '%-18s %12s %8s %6s %8s\n' target executions crashes hangs seconds
+printf '%-18s %12s %8s %6s %8s %8s %12s\n' target executions crashes hangs seconds exec/s 'in 20 min'
 for target in "${targets[@]}"; do
   bin="$build/fuzz/$target"
   corpus="$build/corpus/$target"
@@ -81,6 +83,8 @@ for target in "${targets[@]}"; do
   crashes=$(find "$findings" -newer "$marker" \( -name 'crash-*' -o -name 'leak-*' -o -name 'oom-*' \) | wc -l)
   hangs=$(find "$findings" -newer "$marker" -name 'timeout-*' | wc -l)
   ((crashes + hangs > 0)) && failed=1
-  printf '%-18s %12d %8d %6d %8d\n' "$target" "$executions" "$crashes" "$hangs" $((SECONDS - start))
+  took=$((SECONDS - start > 0 ? SECONDS - start : 1))
+  printf '%-18s %12d %8d %6d %8d %8d %12d\n' "$target" "$executions" "$crashes" "$hangs" "$took" \
+    $((executions / took)) $((executions * 1200 / took))
 done
 exit $failed

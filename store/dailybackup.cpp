@@ -48,7 +48,7 @@ bool isBackupName(QStringView name, const QString &stem, bool temporary)
 
 QStringList matching(const QDir &folder, const QString &stem, bool temporary)
 {
-    QStringList names = folder.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    QStringList names = osfile::namesIn(folder.path());
     names.removeIf([&](const QString &name) { return !isBackupName(name, stem, temporary); });
     return names;
 }

@@ -6,6 +6,8 @@
 #include <array>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -193,6 +195,20 @@ bool isFileAt(Handle handle, const QString &path)
     if (::fstat(handle, &opened) != 0 || ::stat(nativeName(path).constData(), &named) != 0)
         return false;
     return opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
+}
+
+QStringList namesIn(const QString &folderPath)
+{
+    QStringList names;
+    DIR *folder = ::opendir(nativeName(folderPath).constData());
+    if (!folder)
+        return names;
+    while (const dirent *entry = ::readdir(folder)) {
+        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+            names << QFile::decodeName(entry->d_name);
+    }
+    ::closedir(folder);
+    return names;
 }
 
 int lastError()

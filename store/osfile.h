@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 // Every operating-system call of the store, so that a port to another
@@ -46,6 +47,10 @@ bool rename(const QString &from, const QString &to);
 // Gives the file `existing` the second name `newName`; fails when that exists.
 bool link(const QString &existing, const QString &newName);
 bool remove(const QString &path);
+
+// The names in a folder, without "." and "..", in no particular order;
+// empty when it cannot be read. Cheaper than a listing that looks at each file.
+QStringList namesIn(const QString &folderPath);
 
 // True when the handle and the path name the same file.
 bool isFileAt(Handle handle, const QString &path);

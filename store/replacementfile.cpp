@@ -13,6 +13,7 @@ namespace {
 // Records are gathered into large blocks: a write call per record costs
 // more than the copying.
 constexpr qint64 kChunkBytes = 1 << 20;
+constexpr qint64 kFirstChunkBytes = 16 << 10;
 // From this much on, the disk writes start while the rest is produced.
 constexpr qint64 kStartWriteBytes = 8 << 20;
 
@@ -25,8 +26,6 @@ constexpr qint64 kStartWriteBytes = 8 << 20;
 ReplacementFile::ReplacementFile(const QString &path) : m_path(path)
 {
     m_handle = osfile::createBeside(path, &m_temporaryPath);
-    if (m_handle >= 0)
-        m_chunk.resize(kChunkBytes);
 }
 
 ReplacementFile::~ReplacementFile()
@@ -49,11 +48,16 @@ void ReplacementFile::write(const char *data, qint64 size)
         m_memory.append(data, size);
         return;
     }
-    if (m_used + size > m_chunk.size())
+    if (m_used + size > m_chunk.size()) {
         flushChunk();
-    if (size > m_chunk.size()) {
-        writeThrough(data, size);
-        return;
+        // Large blocks go straight to the file; the block for small ones
+        // grows with the file, so a small file costs a small block.
+        if (size >= kFirstChunkBytes) {
+            writeThrough(data, size);
+            return;
+        }
+        if (m_chunk.size() < kChunkBytes)
+            m_chunk.resize(qBound(kFirstChunkBytes, 2 * m_chunk.size(), kChunkBytes));
     }
     std::memcpy(m_chunk.data() + m_used, data, size_t(size));
     m_used += size;

@@ -55,11 +55,11 @@ void removeLeftovers(const QString &wordFilePath)
 {
     const QFileInfo info(wordFilePath);
     const QString name = info.fileName();
-    const QDir folder = info.absoluteDir();
-    for (const QString &entry : folder.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+    const QString folder = info.absolutePath();
+    for (const QString &entry : osfile::namesIn(folder)) {
         if (entry.size() == name.size() + 7 && entry.startsWith(name)
             && ReplacementFile::isTemporarySuffix(QStringView(entry).mid(name.size())))
-            osfile::remove(folder.filePath(entry));
+            osfile::remove(folder + u'/' + entry);
     }
 }
 
@@ -100,7 +100,6 @@ WordFileChange::WordFileChange(const QString &wordFilePath, int lockWaitMs, Stor
     : m_path(wordFilePath), m_notify(std::move(notify)), m_lock(lockPathFor(wordFilePath))
 {
     takeLock(m_lock, lockPathFor(wordFilePath), lockWaitMs);
-    removeLeftovers(wordFilePath);
 }
 
 WordFileChange::~WordFileChange()
@@ -117,8 +116,11 @@ WordFileChange::~WordFileChange()
 
 ReplacementFile &WordFileChange::output()
 {
-    if (!m_output)
+    if (!m_output) {
+        // A change that writes nothing has no need to look around.
+        removeLeftovers(m_path);
         m_output = std::make_unique<ReplacementFile>(m_path);
+    }
     return *m_output;
 }
 
@@ -201,7 +203,8 @@ void WordFileChange::commit()
     const QString syncError = m_output->syncError();
     m_output.reset();
     m_tailSaved = false;
-    dailybackup::removeOld(m_path);
+    if (!backup.file.isEmpty())
+        dailybackup::removeOld(m_path);
     if (!confirmed)
         m_messages << unconfirmedMessage(sentence(syncError));
 }

@@ -14,9 +14,10 @@ using StoreNotify = std::function<void(const QString &)>;
 
 // One change of the word file: the one path every change takes (the
 // trainer's write-back, the page import, the repair of an incomplete end), so
-// that none forgets a step. Under the lock that all programs share it removes
-// temporary files a killed change left, writes the new content beside the old
-// file and, on commit, takes the day's first backup and replaces the file.
+// that none forgets a step. Under the lock that all programs share it removes,
+// once it writes, the temporary files a killed change left, writes the new
+// content beside the old file and, on commit, takes the day's first backup
+// and replaces the file.
 class WordFileChange
 {
 public:
