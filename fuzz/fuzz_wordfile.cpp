@@ -11,9 +11,10 @@
 // - the write-back keeps every record that is not a word of the page, in its
 //   order, and changes the number of records by exactly what the change asks;
 // - loading the page again and writing back unchanged writes nothing;
-// - every input is a new day: the backup of the day is the file as it was
-//   before its first change (the start's repair of an incomplete end counts),
-//   there is none when nothing changed, and at most ten are kept.
+// - the high bit of byte 1 starts a new day: the backup of the day is the
+//   file as it was before its first change (the start's repair of an
+//   incomplete end counts), there is none when nothing changed, at most ten
+//   are kept, and a later change of the same day leaves the backup alone.
 #include "dailybackup.h"
 #include "fileerror.h"
 #include "twort.h"
@@ -29,6 +30,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 namespace {
 
@@ -54,6 +56,14 @@ void writeFile(const QString &path, const QByteArray &bytes)
     QFile file(path);
     require(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     require(file.write(bytes) == bytes.size());
+}
+
+// The file's bytes, or nothing when there is no such file.
+std::optional<QByteArray> readFileIfAny(const QString &path)
+{
+    if (!QFile::exists(path))
+        return std::nullopt;
+    return readFile(path);
 }
 
 TWort recordAt(const QByteArray &bytes, qsizetype index)
@@ -121,9 +131,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // the new file, and the read-ahead buffer is not allocated anew each run.
     static WordStore store(wordPath);
     static QDate day(2000, 1, 1);
-    day = day.addDays(1);
+    const bool newDay = data[1] & 0x80;
+    if (newDay)
+        day = day.addDays(1);
     dailybackup::setTodayForTesting([] { return day; });
     const QString backupPath = dailybackup::pathFor(wordPath, day);
+    const std::optional<QByteArray> backupBefore =
+        newDay ? std::nullopt : readFileIfAny(backupPath);
     QFile::remove(store.restPath());
     require(!QFile::exists(store.lockPath()));
     writeFile(wordPath, whole + tail);
@@ -181,7 +195,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     require(readFile(wordPath) == after);
     require(!QFile::exists(store.lockPath()));
 
-    if (!tail.isEmpty())
+    if (backupBefore)
+        require(readFile(backupPath) == *backupBefore);
+    else if (!tail.isEmpty())
         require(readFile(backupPath) == whole + tail);
     else if (after != whole)
         require(readFile(backupPath) == whole);

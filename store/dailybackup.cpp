@@ -46,13 +46,6 @@ bool isBackupName(QStringView name, const QString &stem, bool temporary)
     return !temporary || ReplacementFile::isTemporarySuffix(name.mid(dated));
 }
 
-QStringList matching(const QDir &folder, const QString &stem, bool temporary)
-{
-    QStringList names = osfile::namesIn(folder.path());
-    names.removeIf([&](const QString &name) { return !isBackupName(name, stem, temporary); });
-    return names;
-}
-
 [[noreturn]] void throwLastError()
 {
     throw FileError::fromErrno(osfile::lastError());
@@ -138,10 +131,6 @@ Made takeIfFirstToday(const QString &wordFilePath, bool mayShare)
         if (!osfile::syncFolder(QFileInfo(folderPath).absolutePath()))
             throwLastError();
     }
-    // A copy killed half-way leaves its temporary file; only such names go.
-    for (const QString &name : matching(folder, stemOf(wordFilePath), true))
-        osfile::remove(folder.filePath(name));
-
     if (mayShare && shareInto(wordFilePath, target)) {
         made.file = target;
         if (!osfile::syncFolder(folderPath))
@@ -155,11 +144,18 @@ Made takeIfFirstToday(const QString &wordFilePath, bool mayShare)
 
 void removeOld(const QString &wordFilePath)
 {
-    const QDir folder(folderFor(wordFilePath));
-    QStringList kept = matching(folder, stemOf(wordFilePath), false);
+    const QString folder = folderFor(wordFilePath);
+    const QString stem = stemOf(wordFilePath);
+    QStringList kept;
+    for (const QString &name : osfile::namesIn(folder)) {
+        if (isBackupName(name, stem, false))
+            kept << name;
+        else if (isBackupName(name, stem, true))  // a copy killed half-way
+            osfile::remove(folder + u'/' + name);
+    }
     std::sort(kept.begin(), kept.end(), std::greater<>());
     for (qsizetype i = kKept; i < kept.size(); ++i)
-        osfile::remove(folder.filePath(kept.at(i)));
+        osfile::remove(folder + u'/' + kept.at(i));
 }
 
 void takeBack(const Made &made)

@@ -28,8 +28,8 @@ struct Made
 Made takeIfFirstToday(const QString &wordFilePath, bool mayShare);
 // Removes what `takeIfFirstToday` made.
 void takeBack(const Made &made);
-// Removes all copies but the newest ten; called once a change that took a
-// new copy has been made.
+// Removes all copies but the newest ten, and the temporary files of copies
+// killed half-way; called once a change that took a new copy has been made.
 void removeOld(const QString &wordFilePath);
 
 // True only the first time in a program run: a failed backup is told once.
