@@ -11,6 +11,8 @@
 #include <QStringList>
 #include <QWindow>
 
+namespace seitenimport {
+
 namespace {
 // The window's size with its frame.
 constexpr QSize kOuterSize(363, 314);
@@ -22,6 +24,7 @@ TForm1::TForm1(QWidget *parent) : Form(parent)
     resize(kOuterSize);
 
     Label1 = new QLabel(QStringLiteral("Seite"), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setGeometry(8, 12, 40, 16);
 
     SpinEdit1 = new SpinEdit(this);
@@ -97,3 +100,5 @@ void TForm1::Button1Click()
             "Die Datei „import.dat“ endet mit einem unvollständigen Eintrag. "
             "Die vollständigen Einträge der Seite wurden übernommen."));
 }
+
+} // namespace seitenimport

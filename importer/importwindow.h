@@ -7,6 +7,8 @@ class QPlainTextEdit;
 class QPushButton;
 class SpinEdit;
 
+namespace seitenimport {
+
 // The importer's only window: a page field, the import button and a notice.
 class TForm1 : public Form
 {
@@ -14,11 +16,6 @@ class TForm1 : public Form
 
 public:
     explicit TForm1(QWidget *parent = nullptr);
-
-    QLabel *Label1;
-    SpinEdit *SpinEdit1;
-    QPushButton *Button1;
-    QPlainTextEdit *Memo1;
 
     // The notice shown in Memo1, line by line as the user reads it.
     static QString notice();
@@ -29,5 +26,12 @@ protected:
 private:
     void Button1Click();
 
+    QLabel *Label1;
+    SpinEdit *SpinEdit1;
+    QPushButton *Button1;
+    QPlainTextEdit *Memo1;
+
     bool m_sizedWithFrame = false;
 };
+
+} // namespace seitenimport

@@ -9,7 +9,7 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     forms::useDialogFont();
-    TForm1 window;
+    seitenimport::TForm1 window;
     window.show();
     return app.exec();
 }

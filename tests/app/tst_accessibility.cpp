@@ -4,12 +4,16 @@
 #include "accessibilitychecks.h"
 #include "appstate.h"
 #include "backgroundwindow.h"
+#include "boxes.h"
+#include "controls.h"
 #include "correctionwindow.h"
 #include "editorwindow.h"
+#include "importwindow.h"
 #include "mainwindow.h"
 #include "messages.h"
 #include "optionswindow.h"
 #include "paintbox.h"
+#include "programwindows.h"
 #include "questionwindow.h"
 #include "records.h"
 #include "reviewwindow.h"
@@ -29,6 +33,8 @@
 #include <functional>
 #include <memory>
 
+using namespace trainer;
+
 namespace {
 
 // The trainer as the program builds it: every window, in the program's order,
@@ -37,57 +43,39 @@ struct Trainer
 {
     TestFolder folder;
     AppState state;
-    std::unique_ptr<TForm1> form1;
-    std::unique_ptr<TForm2> form2;
-    std::unique_ptr<TForm3> form3;
-    std::unique_ptr<TForm4> form4;
-    std::unique_ptr<THintergrund> hintergrund;
-    std::unique_ptr<TForm5> form5;
-    std::unique_ptr<TForm6> form6;
-    std::unique_ptr<TForm7> form7;
+    std::unique_ptr<trainer::ProgramWindows> program;
+    TForm1 *form1 = nullptr;
+    TForm2 *form2 = nullptr;
+    TForm3 *form3 = nullptr;
+    TForm4 *form4 = nullptr;
+    THintergrund *hintergrund = nullptr;
+    TForm5 *form5 = nullptr;
+    TForm6 *form6 = nullptr;
+    TForm7 *form7 = nullptr;
 
     explicit Trainer(const QVector<TWort> &words)
     {
         folder.write(QStringLiteral("vokabix2.dat"), fileBytes(words));
         state.store.notify = forms::showMessage;
-        form1 = std::make_unique<TForm1>(state);  // opens the word file
-        state.windows.form1 = form1.get();
-        form2 = std::make_unique<TForm2>(state);
-        state.windows.form2 = form2.get();
-        form3 = std::make_unique<TForm3>(state);
-        state.windows.form3 = form3.get();
-        form4 = std::make_unique<TForm4>(state);
-        state.windows.form4 = form4.get();
-        hintergrund = std::make_unique<THintergrund>();
-        state.windows.hintergrund = hintergrund.get();
-        form5 = std::make_unique<TForm5>(state);
-        state.windows.form5 = form5.get();
-        form6 = std::make_unique<TForm6>(state);
-        state.windows.form6 = form6.get();
-        form7 = std::make_unique<TForm7>(state);
-        state.windows.form7 = form7.get();
+        program = std::make_unique<trainer::ProgramWindows>(state);
+        form1 = &program->mainWindow();
+        form2 = &program->editor();
+        form3 = &program->options();
+        form4 = &program->question();
+        hintergrund = &program->background();
+        form5 = &program->review();
+        form6 = &program->statistics();
+        form7 = &program->correction();
         state.random.seed(4711);
-    }
-    ~Trainer()
-    {
-        // The windows go before the state they work on, the last made first.
-        form7.reset();
-        form6.reset();
-        form5.reset();
-        hintergrund.reset();
-        form4.reset();
-        form3.reset();
-        form2.reset();
-        form1.reset();
     }
 
     QVector<TWort> fileRecords() const { return recordsOf(folder.read(QStringLiteral("vokabix2.dat"))); }
 
     QList<std::pair<const char *, QWidget *>> windows() const
     {
-        return {{"main window", form1.get()}, {"editor", form2.get()},      {"options", form3.get()},
-                {"question", form4.get()},    {"review", form5.get()},      {"statistics", form6.get()},
-                {"correction", form7.get()}};
+        return {{"main window", form1}, {"editor", form2},      {"options", form3},
+                {"question", form4},    {"review", form5},      {"statistics", form6},
+                {"correction", form7}};
     }
 };
 
@@ -226,52 +214,47 @@ class TestAccessibility : public QObject
 private:
     std::unique_ptr<Trainer> m_trainer;  // windows that are named, never shown
     QHash<QString, QWidget *> m_controls;
-    QList<forms::ShownBox> m_boxes;
-    QList<int> m_beeps;
+    std::unique_ptr<BoxRecorder> m_recorder;
+    QList<forms::ShownBox> &boxes() { return m_recorder->boxes; }
+    QList<int> &beeps() { return m_recorder->beeps; }
 
 private slots:
     void initTestCase()
     {
-        forms::setBoxHook([this](const forms::ShownBox &box) { m_boxes.append(box); });
-        forms::setBeepHook([this](int type) { m_beeps.append(type); });
+        m_recorder = std::make_unique<BoxRecorder>();
         m_trainer = std::make_unique<Trainer>(QVector<TWort>{});
         const Trainer &t = *m_trainer;
         m_controls = {
-            {"main.Button3", t.form1->Button3},        {"main.Button1", t.form1->Button1},
-            {"main.Button2", t.form1->Button2},        {"main.Button4", t.form1->Button4},
-            {"editor.ListBox1", t.form2->ListBox1},    {"editor.LektionEdit", t.form2->LektionEdit},
-            {"editor.Label1", t.form2->Label1},        {"editor.Neueswortbutton", t.form2->Neueswortbutton},
-            {"editor.Button2", t.form2->Button2},      {"editor.Button1", t.form2->Button1},
-            {"editor.LateinEdit", t.form2->LateinEdit}, {"editor.Label2", t.form2->Label2},
-            {"editor.DeutschEdit", t.form2->DeutschEdit}, {"editor.Label3", t.form2->Label3},
-            {"options.SpinEdit1", t.form3->SpinEdit1}, {"options.Label1", t.form3->Label1},
-            {"options.CheckBox1", t.form3->CheckBox1}, {"options.LD", t.form3->LD},
-            {"options.Min2Bed", t.form3->Min2Bed},     {"options.Button4", t.form3->Button4},
-            {"question.FrageLabel", t.form4->FrageLabel}, {"question.AntwortEdit", t.form4->AntwortEdit},
-            {"question.OK", t.form4->OK},              {"question.Button1", t.form4->Button1},
-            {"question.Shape1", t.form4->Shape1},
-            {"correction.Edit1", t.form7->Edit1},      {"correction.Edit2", t.form7->Edit2},
-            {"correction.Button2", t.form7->Button2},
-            {"review.SpinEdit1", t.form5->SpinEdit1},  {"review.Label1", t.form5->Label1},
-            {"review.TrackBar1", t.form5->TrackBar1},  {"review.Label3", t.form5->Label3},
-            {"review.TrackBar2", t.form5->TrackBar2},  {"review.Label4", t.form5->Label4},
-            {"review.TrackBar3", t.form5->TrackBar3},  {"review.Label6", t.form5->Label6},
-            {"review.TrackBar4", t.form5->TrackBar4},  {"review.Label5", t.form5->Label5},
-            {"review.Button3", t.form5->Button3},
-            {"statistics.PaintBox1", t.form6->PaintBox1}, {"statistics.RadioButton2", t.form6->RadioButton2},
+            {"main.Button3", control<QPushButton>(*t.form1, "Button3")},        {"main.Button1", control<QPushButton>(*t.form1, "Button1")},
+            {"main.Button2", control<QPushButton>(*t.form1, "Button2")},        {"main.Button4", control<QPushButton>(*t.form1, "Button4")},
+            {"editor.ListBox1", control<QListWidget>(*t.form2, "ListBox1")},    {"editor.LektionEdit", control<SpinEdit>(*t.form2, "LektionEdit")},
+            {"editor.Label1", control<QLabel>(*t.form2, "Label1")},        {"editor.Neueswortbutton", control<QPushButton>(*t.form2, "Neueswortbutton")},
+            {"editor.Button2", control<QPushButton>(*t.form2, "Button2")},      {"editor.Button1", control<QPushButton>(*t.form2, "Button1")},
+            {"editor.LateinEdit", control<QLineEdit>(*t.form2, "LateinEdit")}, {"editor.Label2", control<QLabel>(*t.form2, "Label2")},
+            {"editor.DeutschEdit", control<QLineEdit>(*t.form2, "DeutschEdit")}, {"editor.Label3", control<QLabel>(*t.form2, "Label3")},
+            {"options.SpinEdit1", control<SpinEdit>(*t.form3, "SpinEdit1")}, {"options.Label1", control<QLabel>(*t.form3, "Label1")},
+            {"options.CheckBox1", control<QCheckBox>(*t.form3, "CheckBox1")}, {"options.LD", control<QRadioButton>(*t.form3, "LD")},
+            {"options.Min2Bed", control<QRadioButton>(*t.form3, "Min2Bed")},     {"options.Button4", control<QPushButton>(*t.form3, "Button4")},
+            {"question.FrageLabel", control<QLabel>(*t.form4, "FrageLabel")}, {"question.AntwortEdit", control<QLineEdit>(*t.form4, "AntwortEdit")},
+            {"question.OK", control<QPushButton>(*t.form4, "OK")},              {"question.Button1", control<QPushButton>(*t.form4, "Button1")},
+            {"question.Shape1", control<Ellipse>(*t.form4, "Shape1")},
+            {"correction.Edit1", control<QLineEdit>(*t.form7, "Edit1")},      {"correction.Edit2", control<QLineEdit>(*t.form7, "Edit2")},
+            {"correction.Button2", control<QPushButton>(*t.form7, "Button2")},
+            {"review.SpinEdit1", control<SpinEdit>(*t.form5, "SpinEdit1")},  {"review.Label1", control<QLabel>(*t.form5, "Label1")},
+            {"review.TrackBar1", control<QSlider>(*t.form5, "TrackBar1")},  {"review.Label3", control<QLabel>(*t.form5, "Label3")},
+            {"review.TrackBar2", control<QSlider>(*t.form5, "TrackBar2")},  {"review.Label4", control<QLabel>(*t.form5, "Label4")},
+            {"review.TrackBar3", control<QSlider>(*t.form5, "TrackBar3")},  {"review.Label6", control<QLabel>(*t.form5, "Label6")},
+            {"review.TrackBar4", control<QSlider>(*t.form5, "TrackBar4")},  {"review.Label5", control<QLabel>(*t.form5, "Label5")},
+            {"review.Button3", control<QPushButton>(*t.form5, "Button3")},
+            {"statistics.PaintBox1", control<PaintBox>(*t.form6, "PaintBox1")}, {"statistics.RadioButton2", control<QRadioButton>(*t.form6, "RadioButton2")},
         };
     }
     void cleanupTestCase()
     {
         m_trainer.reset();
-        forms::setBoxHook(nullptr);
-        forms::setBeepHook(nullptr);
+        m_recorder.reset();
     }
-    void init()
-    {
-        m_boxes.clear();
-        m_beeps.clear();
-    }
+    void init() { m_recorder->clear(); }
 
     void captionWithoutAccessKey_data()
     {
@@ -298,6 +281,21 @@ private slots:
         for (const auto &[name, window] : m_trainer->windows())
             faults << unnamedControls(window, name);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+    }
+
+    // The importer's window links beside the trainer's windows.
+    void importerControlsAreNamed()
+    {
+        seitenimport::TForm1 window;
+        const QStringList faults = unnamedControls(&window, "importer");
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+
+        QCOMPARE(spokenName(control<QPushButton>(window, "Button1")), QStringLiteral("obige Seitennummer von Ruvald importieren"));
+        QCOMPARE(spokenName(control<QPlainTextEdit>(window, "Memo1")), QStringLiteral("Hinweis"));
+        // The page field is named after its label, also where the focus sits.
+        QCOMPARE(spokenName(control<SpinEdit>(window, "SpinEdit1")), QStringLiteral("Seite"));
+        QCOMPARE(spokenName(control<SpinEdit>(window, "SpinEdit1")->lineEdit()), QStringLiteral("Seite"));
+        QVERIFY(labelledBy(control<SpinEdit>(window, "SpinEdit1"), control<QLabel>(window, "Label1")));
     }
 
     void names_data()
@@ -385,11 +383,11 @@ private slots:
         QString second;
 
         KeyboardSession session;
-        session.at(t.form1->Button3, [&] {
+        session.at(control<QPushButton>(*t.form1, "Button3"), [&] {
             QCOMPARE(focusedName(), QStringLiteral("Wörter üben"));
             type("b");
         });
-        session.at(t.form2->LektionEdit, [&] {
+        session.at(control<SpinEdit>(*t.form2, "LektionEdit"), [&] {
             QCOMPARE(focusedName(), QStringLiteral("Seite"));
             press(Qt::Key_A, Qt::ControlModifier);
             type("4");
@@ -406,7 +404,7 @@ private slots:
             press(Qt::Key_Return);
             press(Qt::Key_Escape);
         });
-        session.at(t.form1->Button3, [&] {
+        session.at(control<QPushButton>(*t.form1, "Button3"), [&] {
             const QVector<TWort> file = t.fileRecords();
             QCOMPARE(file.size(), 3);
             QCOMPARE(file[1].Latein.text(), QByteArray("amo"));
@@ -415,24 +413,24 @@ private slots:
             QCOMPARE(file[2].Lektion, 4);
             type("u");
         });
-        session.at(t.form3->SpinEdit1, [&] {
-            QCOMPARE(t.form3->SpinEdit1->text(), QStringLiteral("4"));
+        session.at(control<SpinEdit>(*t.form3, "SpinEdit1"), [&] {
+            QCOMPARE(control<SpinEdit>(*t.form3, "SpinEdit1")->text(), QStringLiteral("4"));
             press(Qt::Key_Return);
             QCOMPARE(focusedName(), QStringLiteral("Neu üben"));
             press(Qt::Key_Return);
         });
-        session.at(t.form4->AntwortEdit, [&] {
-            first = t.form4->FrageLabel->text();
+        session.at(control<QLineEdit>(*t.form4, "AntwortEdit"), [&] {
+            first = control<QLabel>(*t.form4, "FrageLabel")->text();
             // A reader speaks the word asked, then what it is.
-            QCOMPARE(spokenName(t.form4->FrageLabel), first);
-            QCOMPARE(spokenDescription(t.form4->FrageLabel), QStringLiteral("Frage"));
+            QCOMPARE(spokenName(control<QLabel>(*t.form4, "FrageLabel")), first);
+            QCOMPARE(spokenDescription(control<QLabel>(*t.form4, "FrageLabel")), QStringLiteral("Frage"));
             QCOMPARE(focusedName(), QStringLiteral("Antwort"));
             type(meaning.value(first));
             press(Qt::Key_Return);
             QCOMPARE(focusedName(), QStringLiteral("OK"));
             type("a");  // "&Abändern", while the focus is on OK
         });
-        session.at(t.form7->Edit1, [&] {
+        session.at(control<QLineEdit>(*t.form7, "Edit1"), [&] {
             QCOMPARE(focusedName(), QStringLiteral("Latein"));
             press(Qt::Key_Return);
             QCOMPARE(focusedName(), QStringLiteral("Deutsch"));
@@ -442,14 +440,14 @@ private slots:
             QCOMPARE(focusedName(), QStringLiteral("OK"));
             press(Qt::Key_Return);
         });
-        session.at(t.form4->AntwortEdit, [&] {
-            second = t.form4->FrageLabel->text();
-            QCOMPARE(spokenName(t.form4->FrageLabel), second);
+        session.at(control<QLineEdit>(*t.form4, "AntwortEdit"), [&] {
+            second = control<QLabel>(*t.form4, "FrageLabel")->text();
+            QCOMPARE(spokenName(control<QLabel>(*t.form4, "FrageLabel")), second);
             type(meaning.value(second));
             press(Qt::Key_Return);
             press(Qt::Key_Return);
         });
-        session.at(t.form1->Button3, [&] { press(Qt::Key_Escape); });
+        session.at(control<QPushButton>(*t.form1, "Button3"), [&] { press(Qt::Key_Escape); });
 
         t.hintergrund->show();
         t.form1->show();
@@ -472,9 +470,9 @@ private slots:
         }
         QCOMPARE(t.folder.read(QStringLiteral("Vokabix2.ini")).left(4), QByteArray("\x04\x00\x00\x00", 4));
         // Enter in the editor's German field twice, then two answers right at the first try.
-        QCOMPARE(m_beeps, QList<int>({0, 0, 1, 1}));
-        QCOMPARE(m_boxes.size(), 1);
-        QCOMPARE(m_boxes[0].text, QStringLiteral("Keine weiteren Wörter"));
+        QCOMPARE(beeps(), QList<int>({0, 0, 1, 1}));
+        QCOMPARE(boxes().size(), 1);
+        QCOMPARE(boxes()[0].text, QStringLiteral("Keine weiteren Wörter"));
     }
 
     // A review portion chosen, practised and followed by the chart, all with
@@ -491,8 +489,8 @@ private slots:
         QStringList asked;
 
         KeyboardSession session;
-        session.at(t.form1->Button3, [&] { type("r"); });
-        session.at(t.form5->SpinEdit1, [&] {
+        session.at(control<QPushButton>(*t.form1, "Button3"), [&] { type("r"); });
+        session.at(control<SpinEdit>(*t.form5, "SpinEdit1"), [&] {
             QCOMPARE(focusedName(), QStringLiteral("Anzahl Wörter pro Portion"));
             press(Qt::Key_A, Qt::ControlModifier);
             type("5");
@@ -506,28 +504,28 @@ private slots:
             press(Qt::Key_Return);
         });
         for (int i = 0; i < 5; ++i) {
-            session.at(t.form4->AntwortEdit, [&] {
-                asked << t.form4->FrageLabel->text();
+            session.at(control<QLineEdit>(*t.form4, "AntwortEdit"), [&] {
+                asked << control<QLabel>(*t.form4, "FrageLabel")->text();
                 type(meaning.value(asked.last()));
                 press(Qt::Key_Return);
                 press(Qt::Key_Return);
             });
         }
-        session.at(t.form5->Button1, [&] {
+        session.at(control<QPushButton>(*t.form5, "Button1"), [&] {
             press(Qt::Key_Tab);
             press(Qt::Key_Tab);
             QCOMPARE(focusedName(), QStringLiteral("Statistik..."));
             press(Qt::Key_Return);
         });
-        session.at(t.form6.get(), [&] { press(Qt::Key_Escape); });
-        session.at(t.form5->Button3, [&] { press(Qt::Key_Escape); });
-        session.at(t.form1->Button3, [&] { press(Qt::Key_Escape); });
+        session.at(t.form6, [&] { press(Qt::Key_Escape); });
+        session.at(control<QPushButton>(*t.form5, "Button3"), [&] { press(Qt::Key_Escape); });
+        session.at(control<QPushButton>(*t.form1, "Button3"), [&] { press(Qt::Key_Escape); });
 
         t.hintergrund->show();
         t.form1->show();
         QVERIFY2(session.play(), qPrintable(session.failure()));
         QVERIFY(!t.form1->isVisible());
-        QCOMPARE(t.form5->TrackBar1->value(), 3);
+        QCOMPARE(control<QSlider>(*t.form5, "TrackBar1")->value(), 3);
         QCOMPARE(asked.size(), 5);
         QCOMPARE(QSet<QString>(asked.begin(), asked.end()).size(), 5);
 
@@ -548,8 +546,8 @@ private slots:
             }
         }
         QCOMPARE(untouched, 1);
-        QCOMPARE(m_boxes.size(), 1);
-        QCOMPARE(m_boxes[0].text, QStringLiteral("Keine weiteren Wörter"));
+        QCOMPARE(boxes().size(), 1);
+        QCOMPARE(boxes()[0].text, QStringLiteral("Keine weiteren Wörter"));
     }
 };
 

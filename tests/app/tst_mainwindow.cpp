@@ -1,44 +1,20 @@
-#include "appstate.h"
+#include "boxes.h"
+#include "controls.h"
+#include "keys.h"
 #include "mainwindow.h"
-#include "messages.h"
-#include "testfolder.h"
+#include "modal.h"
+#include "trainerfixture.h"
 
 #include <QApplication>
-#include <QKeyEvent>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
-#include <QTimer>
+
+using trainer::TForm1;
 
 namespace {
 
 const QByteArray kDefaultSettings("\x00\x00\x00\x00\x01\x00\x00\x00\x01\x00\x00\x00\x01\x01\x00\x00", 16);
-
-// Stands in for a window that the main window opens modally: it counts its
-// showings and closes itself at once.
-class Probe : public Form
-{
-public:
-    int shown = 0;
-    std::function<void()> whileShown;
-
-protected:
-    void FormShow() override
-    {
-        ++shown;
-        if (whileShown)
-            whileShown();
-        QTimer::singleShot(0, this, [this] { close(); });
-    }
-};
-
-void typeCharacter(QWidget *target, int qtKey, const QString &text, Qt::KeyboardModifiers mods = Qt::NoModifier)
-{
-    QKeyEvent press(QEvent::KeyPress, qtKey, mods, text);
-    QApplication::sendEvent(target, &press);
-    QKeyEvent release(QEvent::KeyRelease, qtKey, mods, text);
-    QApplication::sendEvent(target, &release);
-}
 
 } // namespace
 
@@ -47,22 +23,20 @@ class TestMainWindow : public QObject
     Q_OBJECT
 
 private:
-    QVector<forms::ShownBox> m_boxes;
+    std::unique_ptr<BoxRecorder> m_recorder;
+    QList<forms::ShownBox> &boxes() { return m_recorder->boxes; }
 
 private slots:
-    void init()
-    {
-        m_boxes.clear();
-        forms::setBoxHook([this](const forms::ShownBox &box) { m_boxes.append(box); });
-        forms::setBeepHook([](int) {});
-    }
+    void init() { m_recorder = std::make_unique<BoxRecorder>(); }
+    void cleanup() { m_recorder.reset(); }
 
     void firstStartInEmptyFolder()
     {
         TestFolder folder;
         AppState state;
-        TForm1 form(state);
-        QVERIFY(!form.DateiFehler);
+        RecordingWindows windows;
+        TForm1 form(state, windows);
+        QVERIFY(!form.hasFileError());
         QVERIFY(QFile::exists(folder.file("vokabix2.dat")));
         QCOMPARE(folder.read("vokabix2.dat").size(), 0);
         QVERIFY(QFile::exists(folder.file("Vokabix2.ini")));
@@ -70,10 +44,10 @@ private slots:
         form.show();
         QVERIFY(QTest::qWaitForWindowActive(&form));
         QCOMPARE(form.windowTitle(), QStringLiteral("Vokabix 2"));
-        QCOMPARE(QApplication::focusWidget(), form.Button3);
+        QCOMPARE(QApplication::focusWidget(), control<QPushButton>(form, "Button3"));
         // The first activation writes the defaults.
         QCOMPARE(folder.read("Vokabix2.ini"), kDefaultSettings);
-        QVERIFY(m_boxes.isEmpty());
+        QVERIFY(boxes().isEmpty());
     }
 
     // A dialog frame like the other windows: a close box, no way to
@@ -119,22 +93,13 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QString, opens);
 
-        TestFolder folder;
-        AppState state;
-        TForm1 form(state);
-        Probe editor, options, review;
-        state.windows.form1 = &form;
-        state.windows.form2 = &editor;
-        state.windows.form3 = &options;
-        state.windows.form5 = &review;
+        TrainerFixture t;
+        TForm1 form(t.state, t.windows);
         form.show();
         QVERIFY(QTest::qWaitForWindowActive(&form));
 
         typeCharacter(QApplication::focusWidget(), qtKey, text);
-        QTRY_VERIFY(!editor.isVisible() && !options.isVisible() && !review.isVisible());
-        QCOMPARE(editor.shown, opens == "editor" ? 1 : 0);
-        QCOMPARE(options.shown, opens == "options" ? 1 : 0);
-        QCOMPARE(review.shown, opens == "review" ? 1 : 0);
+        QCOMPARE(t.windows.calls, opens.isEmpty() ? QStringList() : QStringList{opens});
         QVERIFY(form.isVisible());
     }
 
@@ -150,7 +115,8 @@ private slots:
         QFETCH(QString, how);
         TestFolder folder;
         AppState state;
-        TForm1 form(state);
+        RecordingWindows windows;
+        TForm1 form(state, windows);
         QSignalSpy closed(&form, &TForm1::closed);
         form.show();
         QVERIFY(QTest::qWaitForWindowActive(&form));
@@ -159,7 +125,7 @@ private slots:
         if (how == "esc")
             typeCharacter(QApplication::focusWidget(), Qt::Key_Escape, QStringLiteral("\x1b"));
         else if (how == "button")
-            QTest::mouseClick(form.Button4, Qt::LeftButton);
+            QTest::mouseClick(control<QPushButton>(form, "Button4"), Qt::LeftButton);
         else
             form.close();
 
@@ -172,19 +138,23 @@ private slots:
 
     void returningFromModalWindowWritesSettingsAgain()
     {
-        TestFolder folder;
-        AppState state;
-        TForm1 form(state);
-        Probe editor;
-        editor.whileShown = [&] { state.settings.Einstellungen.Seite = 12; };
-        state.windows.form2 = &editor;
+        TrainerFixture t;
+        TForm1 form(t.state, t.windows);
+        // The editor's place is taken by a plain modal window that changes the page.
+        t.windows.onEditor = [&] {
+            Form editor;
+            runModal(editor, [&] {
+                t.state.settings.Einstellungen.Seite = 12;
+                editor.close();
+            });
+        };
         form.show();
         QVERIFY(QTest::qWaitForWindowActive(&form));
-        QCOMPARE(folder.read("Vokabix2.ini").left(1), QByteArray(1, '\0'));
+        QCOMPARE(t.folder.read("Vokabix2.ini").left(1), QByteArray(1, '\0'));
 
-        form.clickButton(form.Button1);
-        QCOMPARE(editor.shown, 1);
-        QCOMPARE(folder.read("Vokabix2.ini").left(1), QByteArray(1, '\x0c'));
+        form.clickButton(control<QPushButton>(form, "Button1"));
+        QCOMPARE(t.windows.calls, QStringList{"editor"});
+        QCOMPARE(t.folder.read("Vokabix2.ini").left(1), QByteArray(1, '\x0c'));
     }
 
     void unopenableWordFileEndsWithMessage()
@@ -193,11 +163,12 @@ private slots:
         // A folder of that name can be neither opened nor created as a file.
         QVERIFY(QDir(folder.path()).mkdir("vokabix2.dat"));
         AppState state;
-        TForm1 form(state);
-        QVERIFY(form.DateiFehler);
-        QCOMPARE(m_boxes.size(), 1);
-        QCOMPARE(m_boxes[0].kind, forms::BoxKind::Message);
-        QCOMPARE(m_boxes[0].text, QStringLiteral("Die Wörterdatei kann nicht geöffnet werden."));
+        RecordingWindows windows;
+        TForm1 form(state, windows);
+        QVERIFY(form.hasFileError());
+        QCOMPARE(boxes().size(), 1);
+        QCOMPARE(boxes()[0].kind, forms::BoxKind::Message);
+        QCOMPARE(boxes()[0].text, QStringLiteral("Die Wörterdatei kann nicht geöffnet werden."));
         QVERIFY(!QFile::exists(folder.file("Vokabix2.ini")));
     }
 
@@ -225,15 +196,16 @@ private slots:
         TestFolder folder;
         QVERIFY(QDir(folder.path()).mkdir("Vokabix2.ini"));
         AppState state;
-        TForm1 form(state);
+        RecordingWindows windows;
+        TForm1 form(state, windows);
         QSignalSpy closed(&form, &TForm1::closed);
         form.show();
         QVERIFY(QTest::qWaitForWindowActive(&form));
-        QCOMPARE(m_boxes.size(), 1);               // the activation's failed write
-        QCOMPARE(m_boxes[0].kind, forms::BoxKind::Error);
+        QCOMPARE(boxes().size(), 1);               // the activation's failed write
+        QCOMPARE(boxes()[0].kind, forms::BoxKind::Error);
         form.close();
         QCOMPARE(closed.count(), 1);
-        QCOMPARE(m_boxes.size(), 2);
+        QCOMPARE(boxes().size(), 2);
     }
 };
 

@@ -6,31 +6,16 @@
 #include <QVector>
 
 // Small record fixtures for tests.
-inline TWort testWord(qint32 page, const char *latin, const char *german = "", double entered = 45000.0)
-{
-    return newWord(page, QByteArray(latin), QByteArray(german), QByteArray(), entered);
-}
+TWort testWord(qint32 page, const char *latin, const char *german = "", double entered = 45000.0);
 
-inline QByteArray recordBytes(const TWort &word)
-{
-    return QByteArray(reinterpret_cast<const char *>(&word), sizeof word);
-}
+QByteArray recordBytes(const TWort &word);
+QByteArray fileBytes(const QVector<TWort> &words);
+QVector<TWort> recordsOf(const QByteArray &bytes);
 
-inline QByteArray fileBytes(const QVector<TWort> &words)
-{
-    QByteArray bytes;
-    for (const TWort &w : words)
-        bytes += recordBytes(w);
-    return bytes;
-}
+// How strictly compareRecords looks at the three texts: as the user sees them
+// (up to their length), or every byte of Art, Lektion and the texts.
+enum class TextBytes { Shown, All };
 
-inline QVector<TWort> recordsOf(const QByteArray &bytes)
-{
-    QVector<TWort> words;
-    for (qsizetype at = 0; at + qsizetype(sizeof(TWort)) <= bytes.size(); at += sizeof(TWort)) {
-        TWort w;
-        memcpy(&w, bytes.constData() + at, sizeof w);
-        words.append(w);
-    }
-    return words;
-}
+// Compares every field of two records with QCOMPARE, so that a stray write
+// anywhere in a record shows with the name of its field.
+void compareRecords(const TWort &actual, const TWort &expected, TextBytes texts);

@@ -1,12 +1,12 @@
 #include "ansitext.h"
-#include "appstate.h"
+#include "boxes.h"
+#include "controls.h"
 #include "datetime.h"
 #include "editorwindow.h"
-#include "form.h"
-#include "messages.h"
+#include "modal.h"
 #include "records.h"
 #include "spinedit.h"
-#include "testfolder.h"
+#include "trainerfixture.h"
 #include "wordentry.h"
 
 #include <QApplication>
@@ -18,6 +18,9 @@
 #include <QtTest>
 
 #include <cstring>
+#include <memory>
+
+using trainer::TForm2;
 
 namespace {
 
@@ -166,12 +169,9 @@ int selectedRow(const QListWidget *list)
 } // namespace
 
 // One trainer run in a fresh working folder: the word file and settings file
-// as given, a plain window standing in for the main window, and the editor.
-struct Session
+// as given, the recording seam's plain main window, and the editor.
+struct Session : TrainerFixture
 {
-    TestFolder folder;
-    AppState state;
-    Form main;
     TForm2 editor{state};
 
     Session(const QVector<TWort> &words, qint32 page)
@@ -181,12 +181,9 @@ struct Session
         state.store.notify = [](const QString &text) { forms::showMessage(text); };
         QVERIFY(state.store.openAtStart());
         state.settings.LadeOptionen();
-        state.windows.form1 = &main;
-        main.show();
-        QVERIFY(QTest::qWaitForWindowActive(&main));
+        windows.mainWindow.show();
+        QVERIFY(QTest::qWaitForWindowActive(&windows.mainWindow));
     }
-
-    QByteArray wordFile() const { return folder.read(kWordFile); }
 
     // Shows the editor modally, as the main window does, and runs `script`
     // inside that showing; a script that leaves the editor open has it closed.
@@ -195,23 +192,20 @@ struct Session
         if (QTest::currentTestFailed())
             return;
         bool ran = false;
-        QTimer::singleShot(0, &editor, [&] {
+        runModal(editor, [&] {
             ran = true;
             if (QTest::qWaitForWindowActive(&editor))
                 script();
             else
                 QTest::qFail("the editor did not become active", __FILE__, __LINE__);
-            if (editor.isVisible())
-                editor.close();
-        });
-        editor.showModal();
+        }, LeftOpen::Closes);
         QVERIFY(ran);
         QVERIFY(!editor.isVisible());
     }
 
     void selectByMouse(int row)
     {
-        QListWidget *list = editor.ListBox1;
+        QListWidget *list = control<QListWidget>(editor, "ListBox1");
         QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
                           list->visualItemRect(list->item(row)).center());
     }
@@ -219,7 +213,7 @@ struct Session
     // Tab from the Latin field to the list, then Home and Down as often as needed.
     void selectByKeys(int row)
     {
-        clickOn(editor.LateinEdit);
+        clickOn(control<QLineEdit>(editor, "LateinEdit"));
         press(Qt::Key_Tab);
         press(Qt::Key_Home);
         for (int i = 0; i < row; ++i)
@@ -260,20 +254,18 @@ private slots:
     void fileErrorOnCloseKeepsWindowOpen();
 
 private:
-    QList<forms::ShownBox> m_boxes;
-    QList<int> m_beeps;
+    std::unique_ptr<BoxRecorder> m_recorder;
+
 };
 
 void EditorTest::initTestCase()
 {
-    forms::setBoxHook([this](const forms::ShownBox &box) { m_boxes << box; });
-    forms::setBeepHook([this](int type) { m_beeps << type; });
+    m_recorder = std::make_unique<BoxRecorder>();
 }
 
 void EditorTest::init()
 {
-    m_boxes.clear();
-    m_beeps.clear();
+    m_recorder->clear();
 }
 
 // ---- the edits of the working set, without a window ----
@@ -373,27 +365,26 @@ void EditorTest::controls()
 {
     AppState state;
     TForm2 editor(state);
-    QCOMPARE(state.windows.form2, &editor);
     QCOMPARE(editor.windowTitle(), QStringLiteral("Wörter eingeben"));
     QCOMPARE(editor.size(), QSize(538, 133));
     QCOMPARE(editor.minimumSize(), editor.maximumSize());
     QVERIFY(editor.windowFlags() & Qt::WindowStaysOnTopHint);
-    QCOMPARE(editor.Label1->text(), QStringLiteral("Seite:"));
-    QCOMPARE(editor.Label2->text(), QStringLiteral("Latein:"));
-    QCOMPARE(editor.Label3->text(), QStringLiteral("Deutsch:"));
-    QCOMPARE(editor.Neueswortbutton->text(), QStringLiteral("&Neues Wort"));
-    QCOMPARE(editor.Button2->text(), QStringLiteral("Fertig (Esc)"));
-    QCOMPARE(editor.Button1->text(), QStringLiteral("Eingabehilfe"));
-    QCOMPARE(editor.ListBox1->width(), 121);
-    QCOMPARE(editor.ListBox1->height(), 133);
-    QCOMPARE(editor.ListBox1->selectionMode(), QAbstractItemView::SingleSelection);
-    QCOMPARE(editor.LateinEdit->width(), 313);
-    QCOMPARE(editor.DeutschEdit->width(), 313);
-    QCOMPARE(editor.LektionEdit->minimum(), -10000);
-    QCOMPARE(editor.LektionEdit->maximum(), 10000);
-    QCOMPARE(editor.LektionEdit->value(), 0);
-    QCOMPARE(editor.LateinEdit->maxLength(), 80);
-    QCOMPARE(editor.DeutschEdit->maxLength(), 80);
+    QCOMPARE(control<QLabel>(editor, "Label1")->text(), QStringLiteral("Seite:"));
+    QCOMPARE(control<QLabel>(editor, "Label2")->text(), QStringLiteral("Latein:"));
+    QCOMPARE(control<QLabel>(editor, "Label3")->text(), QStringLiteral("Deutsch:"));
+    QCOMPARE(control<QPushButton>(editor, "Neueswortbutton")->text(), QStringLiteral("&Neues Wort"));
+    QCOMPARE(control<QPushButton>(editor, "Button2")->text(), QStringLiteral("Fertig (Esc)"));
+    QCOMPARE(control<QPushButton>(editor, "Button1")->text(), QStringLiteral("Eingabehilfe"));
+    QCOMPARE(control<QListWidget>(editor, "ListBox1")->width(), 121);
+    QCOMPARE(control<QListWidget>(editor, "ListBox1")->height(), 133);
+    QCOMPARE(control<QListWidget>(editor, "ListBox1")->selectionMode(), QAbstractItemView::SingleSelection);
+    QCOMPARE(control<QLineEdit>(editor, "LateinEdit")->width(), 313);
+    QCOMPARE(control<QLineEdit>(editor, "DeutschEdit")->width(), 313);
+    QCOMPARE(control<SpinEdit>(editor, "LektionEdit")->minimum(), -10000);
+    QCOMPARE(control<SpinEdit>(editor, "LektionEdit")->maximum(), 10000);
+    QCOMPARE(control<SpinEdit>(editor, "LektionEdit")->value(), 0);
+    QCOMPARE(control<QLineEdit>(editor, "LateinEdit")->maxLength(), 80);
+    QCOMPARE(control<QLineEdit>(editor, "DeutschEdit")->maxLength(), 80);
 }
 
 void EditorTest::tabVisitsOnlyLatinFieldAndList()
@@ -402,10 +393,10 @@ void EditorTest::tabVisitsOnlyLatinFieldAndList()
     TForm2 &e = s.editor;
     s.open([&] {
         const QList<QPair<QWidget *, QWidget *>> steps = {
-            {e.LektionEdit->lineEdit(), e.LateinEdit}, {e.LateinEdit, e.ListBox1},
-            {e.DeutschEdit, e.ListBox1},               {e.ListBox1, e.LateinEdit},
-            {e.Button1, e.LateinEdit},                 {e.Neueswortbutton, e.LateinEdit},
-            {e.Button2, e.LateinEdit}};
+            {control<SpinEdit>(e, "LektionEdit")->lineEdit(), control<QLineEdit>(e, "LateinEdit")}, {control<QLineEdit>(e, "LateinEdit"), control<QListWidget>(e, "ListBox1")},
+            {control<QLineEdit>(e, "DeutschEdit"), control<QListWidget>(e, "ListBox1")},               {control<QListWidget>(e, "ListBox1"), control<QLineEdit>(e, "LateinEdit")},
+            {control<QPushButton>(e, "Button1"), control<QLineEdit>(e, "LateinEdit")},                 {control<QPushButton>(e, "Neueswortbutton"), control<QLineEdit>(e, "LateinEdit")},
+            {control<QPushButton>(e, "Button2"), control<QLineEdit>(e, "LateinEdit")}};
         for (const auto &[from, to] : steps) {
             from->setFocus(Qt::OtherFocusReason);
             QVERIFY(hasFocus(from));
@@ -413,21 +404,21 @@ void EditorTest::tabVisitsOnlyLatinFieldAndList()
             QVERIFY2(hasFocus(to), qPrintable(from->metaObject()->className()));
         }
         // '.' in the list beeps and still reaches the list.
-        e.ListBox1->setFocus(Qt::OtherFocusReason);
+        control<QListWidget>(e, "ListBox1")->setFocus(Qt::OtherFocusReason);
         type(QStringLiteral("."));
-        QCOMPARE(m_beeps, QList<int>{1});
+        QCOMPARE(m_recorder->beeps, QList<int>{1});
         // Arriving by Tab keeps the caret and selects nothing.
-        e.LateinEdit->setText(QStringLiteral("laudo"));
-        e.LateinEdit->setCursorPosition(2);
-        e.ListBox1->setFocus(Qt::OtherFocusReason);
+        control<QLineEdit>(e, "LateinEdit")->setText(QStringLiteral("laudo"));
+        control<QLineEdit>(e, "LateinEdit")->setCursorPosition(2);
+        control<QListWidget>(e, "ListBox1")->setFocus(Qt::OtherFocusReason);
         press(Qt::Key_Tab);
-        QVERIFY(hasFocus(e.LateinEdit));
-        QVERIFY(!e.LateinEdit->hasSelectedText());
-        QCOMPARE(e.LateinEdit->cursorPosition(), 2);
+        QVERIFY(hasFocus(control<QLineEdit>(e, "LateinEdit")));
+        QVERIFY(!control<QLineEdit>(e, "LateinEdit")->hasSelectedText());
+        QCOMPARE(control<QLineEdit>(e, "LateinEdit")->cursorPosition(), 2);
         // Neither field takes a character that Windows-1252 cannot hold.
         type(QStringLiteral("ł"));
-        QCOMPARE(e.LateinEdit->text(), QStringLiteral("laudo"));
-        e.LateinEdit->clear();
+        QCOMPARE(control<QLineEdit>(e, "LateinEdit")->text(), QStringLiteral("laudo"));
+        control<QLineEdit>(e, "LateinEdit")->clear();
     });
 }
 
@@ -439,27 +430,27 @@ void EditorTest::typingCycle()
     const QString longLatin(85, QLatin1Char('x'));
     const double before = datetime::now();
     s.open([&] {
-        QVERIFY(hasFocus(e.LektionEdit));
-        QCOMPARE(listTexts(e.ListBox1), (QStringList{"amo", "laudo", "porta", "amo", "voco"}));
+        QVERIFY(hasFocus(control<SpinEdit>(e, "LektionEdit")));
+        QCOMPARE(listTexts(control<QListWidget>(e, "ListBox1")), (QStringList{"amo", "laudo", "porta", "amo", "voco"}));
 
         press(Qt::Key_Return);          // in the page field: "Neues Wort"
-        QVERIFY(hasFocus(e.LateinEdit));
+        QVERIFY(hasFocus(control<QLineEdit>(e, "LateinEdit")));
         type(QStringLiteral("amicus"));
         press(Qt::Key_Return);
-        QVERIFY(hasFocus(e.DeutschEdit));
-        QCOMPARE(e.ListBox1->count(), 6);
-        QCOMPARE(e.ListBox1->item(5)->text(), QStringLiteral("amicus"));
-        QCOMPARE(selectedRow(e.ListBox1), 5);
+        QVERIFY(hasFocus(control<QLineEdit>(e, "DeutschEdit")));
+        QCOMPARE(control<QListWidget>(e, "ListBox1")->count(), 6);
+        QCOMPARE(control<QListWidget>(e, "ListBox1")->item(5)->text(), QStringLiteral("amicus"));
+        QCOMPARE(selectedRow(control<QListWidget>(e, "ListBox1")), 5);
         type(QStringLiteral("Freund, Gefährte"));
-        QVERIFY(m_beeps.isEmpty());
+        QVERIFY(m_recorder->beeps.isEmpty());
         press(Qt::Key_Enter);
-        QCOMPARE(m_beeps, QList<int>{0});
-        QVERIFY(hasFocus(e.LateinEdit));
-        QVERIFY(e.LateinEdit->text().isEmpty() && e.DeutschEdit->text().isEmpty());
-        QCOMPARE(selectedRow(e.ListBox1), -1);
+        QCOMPARE(m_recorder->beeps, QList<int>{0});
+        QVERIFY(hasFocus(control<QLineEdit>(e, "LateinEdit")));
+        QVERIFY(control<QLineEdit>(e, "LateinEdit")->text().isEmpty() && control<QLineEdit>(e, "DeutschEdit")->text().isEmpty());
+        QCOMPARE(selectedRow(control<QListWidget>(e, "ListBox1")), -1);
 
         type(longLatin);
-        QCOMPARE(e.LateinEdit->text(), longLatin.left(80));
+        QCOMPARE(control<QLineEdit>(e, "LateinEdit")->text(), longLatin.left(80));
         press(Qt::Key_Return);
         type(QStringLiteral("€uro"));
         press(Qt::Key_Return);
@@ -522,25 +513,25 @@ void EditorTest::changeWord()
             s.selectByMouse(row);
         else
             s.selectByKeys(row);
-        QCOMPARE(selectedRow(e.ListBox1), row);
-        QCOMPARE(ansiBytes(e.LateinEdit->text()), shown.Latein.text());
-        QCOMPARE(ansiBytes(e.DeutschEdit->text()), shown.Deutsch.text());
+        QCOMPARE(selectedRow(control<QListWidget>(e, "ListBox1")), row);
+        QCOMPARE(ansiBytes(control<QLineEdit>(e, "LateinEdit")->text()), shown.Latein.text());
+        QCOMPARE(ansiBytes(control<QLineEdit>(e, "DeutschEdit")->text()), shown.Deutsch.text());
 
         press(Qt::Key_Return);
-        QVERIFY(hasFocus(e.LateinEdit));
+        QVERIFY(hasFocus(control<QLineEdit>(e, "LateinEdit")));
         if (!latin.isNull()) {
-            e.LateinEdit->selectAll();
+            control<QLineEdit>(e, "LateinEdit")->selectAll();
             type(latin);
         }
         press(Qt::Key_Return);
-        QVERIFY(hasFocus(e.DeutschEdit));
-        QCOMPARE(e.ListBox1->selectedItems().value(0)->text(), e.LateinEdit->text());
+        QVERIFY(hasFocus(control<QLineEdit>(e, "DeutschEdit")));
+        QCOMPARE(control<QListWidget>(e, "ListBox1")->selectedItems().value(0)->text(), control<QLineEdit>(e, "LateinEdit")->text());
         if (!german.isNull()) {
-            e.DeutschEdit->selectAll();
+            control<QLineEdit>(e, "DeutschEdit")->selectAll();
             type(german);
         }
         press(Qt::Key_Return);
-        QVERIFY(e.LateinEdit->text().isEmpty() && e.DeutschEdit->text().isEmpty());
+        QVERIFY(control<QLineEdit>(e, "LateinEdit")->text().isEmpty() && control<QLineEdit>(e, "DeutschEdit")->text().isEmpty());
         press(Qt::Key_Escape);
     });
     QCOMPARE(s.wordFile(), expectedFile(words, file));
@@ -553,13 +544,13 @@ void EditorTest::laterOfEqualWordsKeepsItsText()
     TForm2 &e = s.editor;
     s.open([&] {
         s.selectByMouse(3);
-        QCOMPARE(e.DeutschEdit->text(), QStringLiteral("anhänglich sein"));
+        QCOMPARE(control<QLineEdit>(e, "DeutschEdit")->text(), QStringLiteral("anhänglich sein"));
         press(Qt::Key_Return);
         press(Qt::Key_Return);   // leaves the Latin field with the text the list holds
-        QVERIFY(e.LateinEdit->text().isEmpty() && e.DeutschEdit->text().isEmpty());
-        QCOMPARE(selectedRow(e.ListBox1), -1);
-        QVERIFY(hasFocus(e.LateinEdit));
-        QCOMPARE(listTexts(e.ListBox1), (QStringList{"amo", "laudo", "porta", "amo", "voco"}));
+        QVERIFY(control<QLineEdit>(e, "LateinEdit")->text().isEmpty() && control<QLineEdit>(e, "DeutschEdit")->text().isEmpty());
+        QCOMPARE(selectedRow(control<QListWidget>(e, "ListBox1")), -1);
+        QVERIFY(hasFocus(control<QLineEdit>(e, "LateinEdit")));
+        QCOMPARE(listTexts(control<QListWidget>(e, "ListBox1")), (QStringList{"amo", "laudo", "porta", "amo", "voco"}));
         press(Qt::Key_Escape);
     });
     QCOMPARE(s.wordFile(), fileBytes(words));
@@ -576,10 +567,10 @@ void EditorTest::wordsDifferingInCase()
         press(Qt::Key_Return);
         // A new word of its own, and the list selects the first entry that
         // reads alike; the fields keep what was typed.
-        QCOMPARE(e.ListBox1->count(), 6);
-        QCOMPARE(selectedRow(e.ListBox1), 0);
-        QCOMPARE(e.LateinEdit->text(), QStringLiteral("Amo"));
-        QCOMPARE(e.DeutschEdit->text(), QString());
+        QCOMPARE(control<QListWidget>(e, "ListBox1")->count(), 6);
+        QCOMPARE(selectedRow(control<QListWidget>(e, "ListBox1")), 0);
+        QCOMPARE(control<QLineEdit>(e, "LateinEdit")->text(), QStringLiteral("Amo"));
+        QCOMPARE(control<QLineEdit>(e, "DeutschEdit")->text(), QString());
         type(QStringLiteral("Liebe"));
         press(Qt::Key_Return);
         press(Qt::Key_Escape);
@@ -624,17 +615,17 @@ void EditorTest::deleteEntry()
     TForm2 &e = s.editor;
     s.open([&] {
         s.selectByMouse(row);
-        QVERIFY(!e.LateinEdit->text().isEmpty());
+        QVERIFY(!control<QLineEdit>(e, "LateinEdit")->text().isEmpty());
         press(Qt::Key_Delete, modifiers);
-        QCOMPARE(e.ListBox1->count(), 4);
-        QCOMPARE(selectedRow(e.ListBox1), selectedAfter);
-        QVERIFY(e.LateinEdit->text().isEmpty() && e.DeutschEdit->text().isEmpty());
+        QCOMPARE(control<QListWidget>(e, "ListBox1")->count(), 4);
+        QCOMPARE(selectedRow(control<QListWidget>(e, "ListBox1")), selectedAfter);
+        QVERIFY(control<QLineEdit>(e, "LateinEdit")->text().isEmpty() && control<QLineEdit>(e, "DeutschEdit")->text().isEmpty());
         QCOMPARE(s.wordFile(), fileBytes(words));
         if (selectedAfter >= 0) {
             // Clicking the entry that is selected already shows its word.
             s.selectByMouse(selectedAfter);
-            QCOMPARE(ansiBytes(e.LateinEdit->text()), s.state.store.Woerter[selectedAfter].Latein.text());
-            QCOMPARE(ansiBytes(e.DeutschEdit->text()), s.state.store.Woerter[selectedAfter].Deutsch.text());
+            QCOMPARE(ansiBytes(control<QLineEdit>(e, "LateinEdit")->text()), s.state.store.Woerter[selectedAfter].Latein.text());
+            QCOMPARE(ansiBytes(control<QLineEdit>(e, "DeutschEdit")->text()), s.state.store.Woerter[selectedAfter].Deutsch.text());
         }
         press(Qt::Key_Escape);
     });
@@ -656,20 +647,20 @@ void EditorTest::pageChangeWritesBack()
         press(Qt::Key_Return);
 
         s.selectByMouse(1);
-        clickOn(e.LektionEdit->lineEdit());
-        e.LektionEdit->lineEdit()->selectAll();
+        clickOn(control<SpinEdit>(e, "LektionEdit")->lineEdit());
+        control<SpinEdit>(e, "LektionEdit")->lineEdit()->selectAll();
         type(QStringLiteral("8"));
         atPageChange = s.wordFile();
         QCOMPARE(s.state.store.AktuelleLektion, 8);
-        QCOMPARE(listTexts(e.ListBox1), QStringList{"sum"});
-        QCOMPARE(selectedRow(e.ListBox1), -1);
+        QCOMPARE(listTexts(control<QListWidget>(e, "ListBox1")), QStringList{"sum"});
+        QCOMPARE(selectedRow(control<QListWidget>(e, "ListBox1")), -1);
         // The fields keep the word shown before; leaving the Latin field
         // enters it into the new page.
-        QCOMPARE(e.LateinEdit->text(), QStringLiteral("laudo"));
-        QCOMPARE(e.DeutschEdit->text(), QStringLiteral("loben"));
-        clickOn(e.LateinEdit);
+        QCOMPARE(control<QLineEdit>(e, "LateinEdit")->text(), QStringLiteral("laudo"));
+        QCOMPARE(control<QLineEdit>(e, "DeutschEdit")->text(), QStringLiteral("loben"));
+        clickOn(control<QLineEdit>(e, "LateinEdit"));
         press(Qt::Key_Return);
-        QCOMPARE(listTexts(e.ListBox1), (QStringList{"sum", "laudo"}));
+        QCOMPARE(listTexts(control<QListWidget>(e, "ListBox1")), (QStringList{"sum", "laudo"}));
         press(Qt::Key_Escape);
     });
     const double after = datetime::now();
@@ -714,14 +705,14 @@ void EditorTest::pageFieldText()
     Session s(words, 3);
     TForm2 &e = s.editor;
     s.open([&] {
-        QCOMPARE(listTexts(e.ListBox1), QStringList{"tres"});
-        e.LektionEdit->lineEdit()->selectAll();
+        QCOMPARE(listTexts(control<QListWidget>(e, "ListBox1")), QStringList{"tres"});
+        control<SpinEdit>(e, "LektionEdit")->lineEdit()->selectAll();
         for (int i = 0; i < keys.size(); ++i) {
             type(keys.mid(i, 1));
-            QCOMPARE(listTexts(e.ListBox1).join(QLatin1Char(',')), listAfterEachKey.at(i));
+            QCOMPARE(listTexts(control<QListWidget>(e, "ListBox1")).join(QLatin1Char(',')), listAfterEachKey.at(i));
         }
-        clickOn(e.LateinEdit);
-        QCOMPARE(listTexts(e.ListBox1).join(QLatin1Char(',')), listAfterLeaving);
+        clickOn(control<QLineEdit>(e, "LateinEdit"));
+        QCOMPARE(listTexts(control<QListWidget>(e, "ListBox1")).join(QLatin1Char(',')), listAfterLeaving);
         press(Qt::Key_Escape);
     });
     QCOMPARE(s.folder.read(kSettingsFile), settingsBytes(page));
@@ -757,12 +748,12 @@ void EditorTest::opening()
     s.state.store.AktuelleLektion = -1;   // set only by a change of the page field
     s.open([&] {
         QCOMPARE(s.state.store.AktuelleLektion, changedTo);
-        QCOMPARE(e.LektionEdit->text(), pageText);
-        QCOMPARE(listTexts(e.ListBox1), list);
-        QCOMPARE(selectedRow(e.ListBox1), -1);
-        QVERIFY(hasFocus(e.LektionEdit));
+        QCOMPARE(control<SpinEdit>(e, "LektionEdit")->text(), pageText);
+        QCOMPARE(listTexts(control<QListWidget>(e, "ListBox1")), list);
+        QCOMPARE(selectedRow(control<QListWidget>(e, "ListBox1")), -1);
+        QVERIFY(hasFocus(control<SpinEdit>(e, "LektionEdit")));
         QCOMPARE(s.wordFile(), fileBytes(words));
-        clickOn(e.Button2);
+        clickOn(control<QPushButton>(e, "Button2"));
     });
     QCOMPARE(s.wordFile(), fileBytes(words));
     QCOMPARE(s.folder.read(kSettingsFile), settingsBytes(pageText.toInt()));
@@ -819,7 +810,7 @@ void EditorTest::unfinishedWordAtClose()
         if (closeBy == QLatin1String("esc"))
             press(Qt::Key_Escape);
         else if (closeBy == QLatin1String("button"))
-            clickOn(e.Button2);
+            clickOn(control<QPushButton>(e, "Button2"));
         else
             e.close();
         QVERIFY(!e.isVisible());
@@ -829,7 +820,7 @@ void EditorTest::unfinishedWordAtClose()
 
     s.state.settings.Einstellungen.Seite = pageBetween;
     s.open([&] {
-        QCOMPARE(e.LektionEdit->value(), pageBetween);
+        QCOMPARE(control<SpinEdit>(e, "LektionEdit")->value(), pageBetween);
         QCOMPARE(newWordInFile(), whileSecond);
         press(Qt::Key_Escape);
     });
@@ -841,12 +832,12 @@ void EditorTest::helpBox()
 {
     Session s(pageSeven(), 7);
     s.open([&] {
-        clickOn(s.editor.Button1);
-        QCOMPARE(m_boxes.size(), 1);
+        clickOn(control<QPushButton>(s.editor, "Button1"));
+        QCOMPARE(m_recorder->boxes.size(), 1);
         QVERIFY(s.editor.isVisible());
     });
-    QCOMPARE(m_boxes.size(), 1);
-    const forms::ShownBox box = m_boxes.first();
+    QCOMPARE(m_recorder->boxes.size(), 1);
+    const forms::ShownBox box = m_recorder->boxes.first();
     QCOMPARE(int(box.kind), int(forms::BoxKind::Help));
     QCOMPARE(box.caption, QStringLiteral("Hilfe"));
     QCOMPARE(box.text,
@@ -869,35 +860,35 @@ void EditorTest::refusesWord102()
     Session s(words, 2);
     TForm2 &e = s.editor;
     s.open([&] {
-        QCOMPARE(e.ListBox1->count(), 101);
+        QCOMPARE(control<QListWidget>(e, "ListBox1")->count(), 101);
         press(Qt::Key_Return);
         type(QStringLiteral("novum"));
         press(Qt::Key_Return);
-        QCOMPARE(m_boxes.size(), 1);
-        QCOMPARE(int(m_boxes.first().kind), int(forms::BoxKind::Message));
-        QVERIFY(m_boxes.first().text.contains(QStringLiteral("höchstens 101 Wörter")));
+        QCOMPARE(m_recorder->boxes.size(), 1);
+        QCOMPARE(int(m_recorder->boxes.first().kind), int(forms::BoxKind::Message));
+        QVERIFY(m_recorder->boxes.first().text.contains(QStringLiteral("höchstens 101 Wörter")));
         QCOMPARE(s.state.store.Anzahl, 101);
-        QCOMPARE(e.ListBox1->count(), 101);
+        QCOMPARE(control<QListWidget>(e, "ListBox1")->count(), 101);
         // Leaving the German field refuses the same word: no second box.
         type(QStringLiteral("neu"));
         press(Qt::Key_Return);
         QCOMPARE(s.state.store.Anzahl, 101);
-        QCOMPARE(m_boxes.size(), 1);
+        QCOMPARE(m_recorder->boxes.size(), 1);
         // Another word is refused again, once.
         type(QStringLiteral("alius"));
         press(Qt::Key_Return);
         type(QStringLiteral("anderer"));
         press(Qt::Key_Return);
-        QCOMPARE(m_boxes.size(), 2);
+        QCOMPARE(m_recorder->boxes.size(), 2);
         QCOMPARE(s.state.store.Anzahl, 101);
 
         // A word the page already holds can still be changed.
-        m_boxes.clear();
+        m_recorder->boxes.clear();
         type(QStringLiteral("w050"));
         press(Qt::Key_Return);
         type(QStringLiteral("geändert"));
         press(Qt::Key_Return);
-        QVERIFY(m_boxes.isEmpty());
+        QVERIFY(m_recorder->boxes.isEmpty());
         press(Qt::Key_Escape);
     });
     QVector<TWort> expected = words;
@@ -921,12 +912,12 @@ void EditorTest::fileErrorOnCloseKeepsWindowOpen()
         s.folder.write(kWordFile, fileBytes(words) + QByteArray(100, 'z'));
         press(Qt::Key_Escape);
         QVERIFY(e.isVisible());
-        QCOMPARE(m_boxes.size(), 1);
-        QCOMPARE(int(m_boxes.first().kind), int(forms::BoxKind::Error));
+        QCOMPARE(m_recorder->boxes.size(), 1);
+        QCOMPARE(int(m_recorder->boxes.first().kind), int(forms::BoxKind::Error));
         QCOMPARE(s.folder.read(kSettingsFile), settingsBytes(7));
 
         s.folder.write(kWordFile, fileBytes(words));
-        QCOMPARE(e.ListBox1->count(), 6);
+        QCOMPARE(control<QListWidget>(e, "ListBox1")->count(), 6);
         press(Qt::Key_Escape);
         QVERIFY(!e.isVisible());
     });

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "boxes.h"
 #include "form.h"
-#include "messages.h"
 
 #include <QList>
 #include <QStringList>
@@ -58,25 +58,4 @@ protected:
 private:
     QString m_name;
     QStringList &m_log;
-};
-
-// Collects the boxes the layer shows while it lives, so none blocks a test.
-class BoxRecorder
-{
-public:
-    BoxRecorder()
-    {
-        forms::setBoxHook([this](const forms::ShownBox &box) { boxes.append(box); });
-    }
-    ~BoxRecorder() { forms::setBoxHook({}); }
-
-    QStringList texts() const
-    {
-        QStringList result;
-        for (const forms::ShownBox &box : boxes)
-            result.append(box.text);
-        return result;
-    }
-
-    QList<forms::ShownBox> boxes;
 };

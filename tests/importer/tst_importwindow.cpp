@@ -1,7 +1,8 @@
+#include "boxes.h"
+#include "controls.h"
 #include "fileerror.h"
 #include "importfixtures.h"
 #include "importwindow.h"
-#include "messages.h"
 #include "spinedit.h"
 #include "testfolder.h"
 
@@ -14,6 +15,9 @@
 #include <QTest>
 
 #include <cerrno>
+#include <memory>
+
+using seitenimport::TForm1;
 
 namespace {
 
@@ -49,18 +53,17 @@ private slots:
     void boxes();
 
 private:
-    QList<forms::ShownBox> m_boxes;
+    std::unique_ptr<BoxRecorder> m_recorder;
 };
 
 void TestImportWindow::init()
 {
-    m_boxes.clear();
-    forms::setBoxHook([this](const forms::ShownBox &box) { m_boxes.append(box); });
+    m_recorder = std::make_unique<BoxRecorder>();
 }
 
 void TestImportWindow::cleanup()
 {
-    forms::setBoxHook(nullptr);
+    m_recorder.reset();
 }
 
 void TestImportWindow::windowAsOpened()
@@ -74,13 +77,13 @@ void TestImportWindow::windowAsOpened()
     QCOMPARE(w.windowTitle(), QStringLiteral("Form1"));
     QCOMPARE(w.frameGeometry().size(), QSize(363, 314));
     QVERIFY(w.minimumSize() != w.maximumSize());
-    QCOMPARE(w.Label1->text(), QStringLiteral("Seite"));
-    QCOMPARE(w.Button1->text(), QStringLiteral("obige Seitennummer von Ruvald importieren"));
-    QCOMPARE(w.Button1->width(), 337);
-    QCOMPARE(w.Memo1->size(), QSize(337, 193));
-    QVERIFY(w.Memo1->isReadOnly());
-    QCOMPARE(w.Memo1->lineWrapMode(), QPlainTextEdit::WidgetWidth);
-    QCOMPARE(w.Memo1->toPlainText(),
+    QCOMPARE(control<QLabel>(w, "Label1")->text(), QStringLiteral("Seite"));
+    QCOMPARE(control<QPushButton>(w, "Button1")->text(), QStringLiteral("obige Seitennummer von Ruvald importieren"));
+    QCOMPARE(control<QPushButton>(w, "Button1")->width(), 337);
+    QCOMPARE(control<QPlainTextEdit>(w, "Memo1")->size(), QSize(337, 193));
+    QVERIFY(control<QPlainTextEdit>(w, "Memo1")->isReadOnly());
+    QCOMPARE(control<QPlainTextEdit>(w, "Memo1")->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+    QCOMPARE(control<QPlainTextEdit>(w, "Memo1")->toPlainText(),
              QStringLiteral("ACHTUNG: Wenn Du diese Seite schon selbst eingegeben hast, \n"
                             "dann ist nacher alles doppelt vorhanden! Schau also vorher lieber \n"
                             "nach.\n"
@@ -95,17 +98,17 @@ void TestImportWindow::windowAsOpened()
                             "\n"
                             "Gruss\n"
                             "Ruvald"));
-    QCOMPARE(w.Memo1->document()->blockCount(), 14);
-    QCOMPARE(w.SpinEdit1->minimum(), 0);
-    QCOMPARE(w.SpinEdit1->maximum(), 0);
-    QCOMPARE(w.SpinEdit1->value(), 0);
+    QCOMPARE(control<QPlainTextEdit>(w, "Memo1")->document()->blockCount(), 14);
+    QCOMPARE(control<SpinEdit>(w, "SpinEdit1")->minimum(), 0);
+    QCOMPARE(control<SpinEdit>(w, "SpinEdit1")->maximum(), 0);
+    QCOMPARE(control<SpinEdit>(w, "SpinEdit1")->value(), 0);
 
     // Tab order: the button, the page field, the notice.
-    QCOMPARE(QApplication::focusWidget(), w.Button1);
+    QCOMPARE(QApplication::focusWidget(), control<QPushButton>(w, "Button1"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    QVERIFY(w.SpinEdit1->isAncestorOf(QApplication::focusWidget()));
+    QVERIFY(control<SpinEdit>(w, "SpinEdit1")->isAncestorOf(QApplication::focusWidget()));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), w.Memo1);
+    QCOMPARE(QApplication::focusWidget(), control<QPlainTextEdit>(w, "Memo1"));
 }
 
 void TestImportWindow::importThroughButton_data()
@@ -143,22 +146,22 @@ void TestImportWindow::importThroughButton()
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(QApplication::focusWidget(), typed);
-    QCOMPARE(w.SpinEdit1->text(), typed);
+    QCOMPARE(control<SpinEdit>(w, "SpinEdit1")->text(), typed);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
-    QCOMPARE(QApplication::focusWidget(), w.Button1);
+    QCOMPARE(QApplication::focusWidget(), control<QPushButton>(w, "Button1"));
 
     for (int i = 0; i < presses; ++i) {
         if (press == "mouse")
-            QTest::mouseClick(w.Button1, Qt::LeftButton);
+            QTest::mouseClick(control<QPushButton>(w, "Button1"), Qt::LeftButton);
         else
-            QTest::keyClick(w.Button1, press == "enter" ? Qt::Key_Return : Qt::Key_Space);
+            QTest::keyClick(control<QPushButton>(w, "Button1"), press == "enter" ? Qt::Key_Return : Qt::Key_Space);
     }
 
     QCOMPARE(folder.read("vokabix2.dat").toHex(), (wordFileBefore() + appended).toHex());
     QCOMPARE(folder.read("import.dat"), importFile());
-    QCOMPARE(m_boxes.size(), 0);
+    QCOMPARE(m_recorder->boxes.size(), 0);
     QVERIFY(w.isVisible());
-    QCOMPARE(w.SpinEdit1->text(), typed);
+    QCOMPARE(control<SpinEdit>(w, "SpinEdit1")->text(), typed);
 }
 
 void TestImportWindow::boxes_data()
@@ -209,15 +212,15 @@ void TestImportWindow::boxes()
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(QApplication::focusWidget(), "3");
 
-    QTest::mouseClick(w.Button1, Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>(w, "Button1"), Qt::LeftButton);
 
-    QCOMPARE(m_boxes.size(), 1);
-    QCOMPARE(int(m_boxes.first().kind), kind);
+    QCOMPARE(m_recorder->boxes.size(), 1);
+    QCOMPARE(int(m_recorder->boxes.first().kind), kind);
     // The store words the note on a repaired word file; it must name the rest file.
     if (kind == int(forms::BoxKind::Message))
-        QVERIFY(m_boxes.first().text.contains(text));
+        QVERIFY(m_recorder->boxes.first().text.contains(text));
     else
-        QCOMPARE(m_boxes.first().text, text);
+        QCOMPARE(m_recorder->boxes.first().text, text);
     QVERIFY(w.isVisible());
     QCOMPARE(QFileInfo::exists(folder.file("import.dat")), !importBytes.isNull());
     QCOMPARE(QFileInfo::exists(folder.file("vokabix2.dat")), !wordBytes.isNull());

@@ -34,25 +34,11 @@ struct Clock
     double operator()() { ++reads; return kSecond; }
 };
 
-// Compares every field, so a stray write anywhere in the record shows.
+// Compares every field and every byte of the texts, so a stray write
+// anywhere in the record shows.
 void compareWords(const TWort &a, const TWort &e)
 {
-    QCOMPARE(recordBytes(a).left(251), recordBytes(e).left(251)); // Art, Lektion, the texts
-    QCOMPARE(a.Status, e.Status);
-    QCOMPARE(a.Ergebnis, e.Ergebnis);
-    QCOMPARE(a.Richtig1, e.Richtig1);
-    QCOMPARE(a.Richtig2, e.Richtig2);
-    QCOMPARE(a.Richtig3, e.Richtig3);
-    QCOMPARE(a.Falsch, e.Falsch);
-    QCOMPARE(double(a.Eingegeben), double(e.Eingegeben));
-    QCOMPARE(double(a.Geuebt), double(e.Geuebt));
-    QCOMPARE(double(a.Gefragt), double(e.Gefragt));
-    QCOMPARE(double(a.RichtigAm), double(e.RichtigAm));
-    QCOMPARE(double(a.TagMarke), double(e.TagMarke));
-    QCOMPARE(double(a.WocheMarke), double(e.WocheMarke));
-    QCOMPARE(double(a.MonatMarke), double(e.MonatMarke));
-    QCOMPARE(double(a.FehlerAm), double(e.FehlerAm));
-    QCOMPARE(a.Durchgaenge, e.Durchgaenge);
+    compareRecords(a, e, TextBytes::All);
 }
 
 } // namespace

@@ -1,15 +1,17 @@
 // Whole practice runs through the real windows: options, question and
 // correction window over small word files, checked in the file afterwards.
-#include "appstate.h"
+#include "boxes.h"
+#include "controls.h"
 #include "correctionwindow.h"
 #include "datetime.h"
 #include "ellipse.h"
-#include "messages.h"
+#include "keys.h"
+#include "modal.h"
 #include "optionswindow.h"
 #include "questionwindow.h"
 #include "records.h"
 #include "spinedit.h"
-#include "testfolder.h"
+#include "trainerfixture.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -26,6 +28,8 @@
 #include <functional>
 #include <memory>
 
+using namespace trainer;
+
 namespace {
 
 constexpr double kEntered = 45000.0; // every time stamp of a fixture word
@@ -37,15 +41,6 @@ const QColor kRed(255, 0, 0);
 TWort word(qint32 page, const char *latin, const char *german)
 {
     return testWord(page, latin, german, kEntered);
-}
-
-// Types text as key presses, also characters beyond Latin-1.
-void typeText(QWidget *widget, const QString &text)
-{
-    for (const QChar c : text) {
-        const Qt::Key key = c.unicode() < 128 ? QTest::asciiToKey(char(c.unicode())) : Qt::Key_unknown;
-        QTest::sendKeyEvent(QTest::Click, widget, key, QString(c), Qt::NoModifier);
-    }
 }
 
 // The span of time in which a run's readings of "now" fall.
@@ -60,26 +55,7 @@ struct Span
 // Every field, so a stray write anywhere in a record shows.
 void compareWords(const TWort &a, const TWort &e)
 {
-    QCOMPARE(a.Art, e.Art);
-    QCOMPARE(a.Lektion, e.Lektion);
-    QCOMPARE(a.Latein.text(), e.Latein.text());
-    QCOMPARE(a.Deutsch.text(), e.Deutsch.text());
-    QCOMPARE(a.Zusatz.text(), e.Zusatz.text());
-    QCOMPARE(a.Status, e.Status);
-    QCOMPARE(a.Ergebnis, e.Ergebnis);
-    QCOMPARE(a.Richtig1, e.Richtig1);
-    QCOMPARE(a.Richtig2, e.Richtig2);
-    QCOMPARE(a.Richtig3, e.Richtig3);
-    QCOMPARE(a.Falsch, e.Falsch);
-    QCOMPARE(double(a.Eingegeben), double(e.Eingegeben));
-    QCOMPARE(double(a.Geuebt), double(e.Geuebt));
-    QCOMPARE(double(a.Gefragt), double(e.Gefragt));
-    QCOMPARE(double(a.RichtigAm), double(e.RichtigAm));
-    QCOMPARE(double(a.TagMarke), double(e.TagMarke));
-    QCOMPARE(double(a.WocheMarke), double(e.WocheMarke));
-    QCOMPARE(double(a.MonatMarke), double(e.MonatMarke));
-    QCOMPARE(double(a.FehlerAm), double(e.FehlerAm));
-    QCOMPARE(a.Durchgaenge, e.Durchgaenge);
+    compareRecords(a, e, TextBytes::Shown);
 }
 
 // A time stamp the run wrote, after checking that it was read during the run.
@@ -89,44 +65,41 @@ double stamp(double actual, const Span &span)
     return actual;
 }
 
-// The windows of a practice run over one word file, in a folder of its own.
-struct Trainer
+// The windows of a practice run over one word file, in a folder of its own,
+// meeting through the recording seam.
+struct Trainer : TrainerFixture
 {
-    TestFolder folder;
-    AppState state;
-    Form main;
     std::unique_ptr<TForm3> form3;
     std::unique_ptr<TForm4> form4;
     std::unique_ptr<TForm7> form7;
-    QList<forms::ShownBox> boxes;
-    QList<int> beeps;
+    BoxRecorder recorder;
+    QList<forms::ShownBox> &boxes = recorder.boxes;
+    QList<int> &beeps = recorder.beeps;
+    Form &main = windows.mainWindow;
     QByteArray before;  // the word file as the test wrote it
 
     explicit Trainer(const QVector<TWort> &words)
     {
         before = fileBytes(words);
-        folder.write(QStringLiteral("vokabix2.dat"), before);
-        forms::setBoxHook([this](const forms::ShownBox &box) { boxes.append(box); });
-        forms::setBeepHook([this](int type) { beeps.append(type); });
-        [this] { QVERIFY(state.store.openAtStart()); }();
+        [this] { QVERIFY(openWordFile(before)); }();
         state.settings.Einstellungen = Settings::defaults();
 
-        form3 = std::make_unique<TForm3>(state);
-        form4 = std::make_unique<TForm4>(state);
-        form7 = std::make_unique<TForm7>(state);
+        form3 = std::make_unique<TForm3>(state, windows);
+        form4 = std::make_unique<TForm4>(state, run, windows);
+        form7 = std::make_unique<TForm7>(state, run);
+        form7->setOwnerWindow(form4.get());
         state.random.seed(20240611); // after the question window seeded it from the clock
-        state.windows.form1 = &main;
-        state.windows.form3 = form3.get();
-        state.windows.form4 = form4.get();
-        state.windows.form7 = form7.get();
+        windows.onPractice = [this](quint8 mode) {
+            run.Uebungsart = mode;
+            form4->showModal();
+        };
+        windows.onCorrection = [this] { form7->showModal(); };
         main.show();
     }
     ~Trainer()
     {
         // Let a pending close tick pass before the windows go away.
         QTest::qWait(5);
-        forms::setBoxHook(nullptr);
-        forms::setBeepHook(nullptr);
     }
 
     QVector<TWort> fileRecords() const { return recordsOf(folder.read(QStringLiteral("vokabix2.dat"))); }
@@ -134,45 +107,31 @@ struct Trainer
     // A practice run as the options window starts it, driven by `script`.
     void practise(qint32 page, quint8 mode, const std::function<void()> &script)
     {
-        state.Uebungsart = mode;
+        run.Uebungsart = mode;
         state.store.LadeLektion(page);
-        whenShown(form4.get(), script);
+        whenShown(*form4, script);
         form4->showModal();
     }
 
-    // Runs `script` once the modal window is up; a window the script left
-    // open after a failed check is closed, so no test hangs.
-    static void whenShown(Form *window, const std::function<void()> &script)
-    {
-        QTimer::singleShot(0, window, [window, script] {
-            script();
-            if (window->isVisible() || (QTest::currentTestFailed() && window->isShowingModally())) {
-                if (!QTest::currentTestFailed())
-                    QTest::qFail("the window was left open", __FILE__, __LINE__);
-                window->close();
-            }
-        });
-    }
-
-    QString question() const { return form4->FrageLabel->text(); }
+    QString question() const { return control<QLabel>(*form4, "FrageLabel")->text(); }
     void answer(const QString &text)
     {
-        typeText(form4->AntwortEdit, text);
-        QTest::keyClick(form4->AntwortEdit, Qt::Key_Return);
+        typeText(control<QLineEdit>(*form4, "AntwortEdit"), text);
+        QTest::keyClick(control<QLineEdit>(*form4, "AntwortEdit"), Qt::Key_Return);
     }
-    void pressOk() { QTest::keyClick(form4->OK, Qt::Key_Return); }
+    void pressOk() { QTest::keyClick(control<QPushButton>(*form4, "OK"), Qt::Key_Return); }
     void pressEsc(QWidget *control) { QTest::keyClick(control, Qt::Key_Escape); }
 
     bool asking() const
     {
-        return form4->AntwortEdit->isEnabled() && form4->AntwortEdit->text().isEmpty()
-            && !form4->OK->isVisible() && !form4->Button1->isVisible()
-            && form4->lastFocused() == form4->AntwortEdit && form4->Shape1->brushColor() == kBlack;
+        return control<QLineEdit>(*form4, "AntwortEdit")->isEnabled() && control<QLineEdit>(*form4, "AntwortEdit")->text().isEmpty()
+            && !control<QPushButton>(*form4, "OK")->isVisible() && !control<QPushButton>(*form4, "Button1")->isVisible()
+            && form4->lastFocused() == control<QLineEdit>(*form4, "AntwortEdit") && control<Ellipse>(*form4, "Shape1")->brushColor() == kBlack;
     }
     bool answered(const QString &solution) const
     {
-        return !form4->AntwortEdit->isEnabled() && form4->AntwortEdit->text() == solution
-            && form4->OK->isVisible() && form4->Button1->isVisible() && form4->lastFocused() == form4->OK;
+        return !control<QLineEdit>(*form4, "AntwortEdit")->isEnabled() && control<QLineEdit>(*form4, "AntwortEdit")->text() == solution
+            && control<QPushButton>(*form4, "OK")->isVisible() && control<QPushButton>(*form4, "Button1")->isVisible() && form4->lastFocused() == control<QPushButton>(*form4, "OK");
     }
     bool saidNothingLeft() const
     {
@@ -235,7 +194,7 @@ void TestPractice::modeOneAllRightAtFirstTry()
             asked << t.question();
             t.answer(meaning.value(t.question()));
             QVERIFY(t.answered(meaning.value(t.question())));
-            QCOMPARE(t.form4->Shape1->brushColor(), kGreen);
+            QCOMPARE(control<Ellipse>(*t.form4, "Shape1")->brushColor(), kGreen);
             t.pressOk();
         }
         QVERIFY(!t.form4->isVisible());
@@ -266,7 +225,7 @@ void TestPractice::modeOneAllRightAtFirstTry()
 
     // The close tick a moment later writes back empty lists: nothing changes.
     const QByteArray after = t.folder.read(QStringLiteral("vokabix2.dat"));
-    QTRY_VERIFY(!t.form4->Timer1->isActive());
+    QTRY_VERIFY(!control<QTimer>(*t.form4, "Timer1")->isActive());
     QCOMPARE(t.folder.read(QStringLiteral("vokabix2.dat")), after);
 }
 
@@ -284,7 +243,7 @@ void TestPractice::wordFailedThreeTimes()
         t.answer(QStringLiteral("hassen"));
         failedAt = datetime::now();
         QVERIFY(t.answered(QStringLiteral("lieben")));
-        QCOMPARE(t.form4->Shape1->brushColor(), kRed); // Status 3
+        QCOMPARE(control<Ellipse>(*t.form4, "Shape1")->brushColor(), kRed); // Status 3
         QVERIFY(t.beeps.isEmpty());
 
         // Status 3 needs two right answers at the first try.
@@ -294,7 +253,7 @@ void TestPractice::wordFailedThreeTimes()
             QVERIFY(t.asking());
             t.answer(QStringLiteral("lieben"));
             QVERIFY(t.answered(QStringLiteral("lieben")));
-            QCOMPARE(t.form4->Shape1->brushColor(), colour);
+            QCOMPARE(control<Ellipse>(*t.form4, "Shape1")->brushColor(), colour);
         }
         t.pressOk();
     });
@@ -334,8 +293,8 @@ void TestPractice::twoWrongThenRight_escWithSolutionShown()
         const QString solution = asked == "amo" ? QStringLiteral("lieben") : QStringLiteral("sehen");
         t.answer(solution);
         QVERIFY(t.answered(solution));
-        QCOMPARE(t.form4->Shape1->brushColor(), kYellow); // Status unchanged at 2
-        t.pressEsc(t.form4->OK);
+        QCOMPARE(control<Ellipse>(*t.form4, "Shape1")->brushColor(), kYellow); // Status unchanged at 2
+        t.pressEsc(control<QPushButton>(*t.form4, "OK"));
     });
     span.end();
     QVERIFY(!t.form4->isVisible());
@@ -361,7 +320,7 @@ void TestPractice::twoWrongThenRight_escWithSolutionShown()
     bool clean = false;
     t.practise(5, 2, [&] {
         clean = t.asking() && !t.question().isEmpty();
-        t.pressEsc(t.form4->AntwortEdit);
+        t.pressEsc(control<QLineEdit>(*t.form4, "AntwortEdit"));
     });
     QVERIFY(clean);
 }
@@ -373,7 +332,7 @@ void TestPractice::escAfterOneWrongAnswer()
     t.practise(5, 1, [&] {
         t.answer(QStringLiteral("hassen"));
         QVERIFY(t.asking());
-        t.pressEsc(t.form4->AntwortEdit);
+        t.pressEsc(control<QLineEdit>(*t.form4, "AntwortEdit"));
     });
     QVERIFY(!t.form4->isVisible());
 
@@ -483,13 +442,13 @@ void TestPractice::nothingToAsk()
             t.form4->close();
         }
     });
-    t.state.Uebungsart = quint8(mode);
+    t.run.Uebungsart = quint8(mode);
     t.state.store.LadeLektion(page);
     t.form4->showModal();
     QVERIFY(!closedByWatchdog);
     QVERIFY(!t.form4->isVisible());
     QVERIFY(t.saidNothingLeft());
-    QTRY_VERIFY(!t.form4->Timer1->isActive());
+    QTRY_VERIFY(!control<QTimer>(*t.form4, "Timer1")->isActive());
     QCOMPARE(t.boxes.size(), 1);
     QCOMPARE(t.state.store.Anzahl, 0);
 
@@ -549,39 +508,39 @@ void TestPractice::correction()
     t.practise(5, 1, [&] {
         first = t.question();
         t.answer(meaning.value(first));
-        Trainer::whenShown(t.form7.get(), [&] {
+        whenShown(*t.form7, [&] {
             TForm7 &f = *t.form7;
-            QCOMPARE(f.Edit1->text(), first);
-            QCOMPARE(f.Edit2->text(), meaning.value(first));
-            QCOMPARE(f.lastFocused(), f.Edit1);
+            QCOMPARE(control<QLineEdit>(f, "Edit1")->text(), first);
+            QCOMPARE(control<QLineEdit>(f, "Edit2")->text(), meaning.value(first));
+            QCOMPARE(f.lastFocused(), control<QLineEdit>(f, "Edit1"));
             if (!latin.isNull()) {
-                f.Edit1->clear();
-                typeText(f.Edit1, latin);
+                control<QLineEdit>(f, "Edit1")->clear();
+                typeText(control<QLineEdit>(f, "Edit1"), latin);
             }
             if (!german.isNull()) {
-                f.Edit2->clear();
-                typeText(f.Edit2, german);
+                control<QLineEdit>(f, "Edit2")->clear();
+                typeText(control<QLineEdit>(f, "Edit2"), german);
             }
             if (closeBy == "enter") {
-                QTest::keyClick(f.Edit1, Qt::Key_Return);
-                QCOMPARE(f.lastFocused(), f.Edit2);
-                QTest::keyClick(f.Edit2, Qt::Key_Return);
-                QCOMPARE(f.lastFocused(), f.Button1);
-                QTest::keyClick(f.Button1, Qt::Key_Return);
+                QTest::keyClick(control<QLineEdit>(f, "Edit1"), Qt::Key_Return);
+                QCOMPARE(f.lastFocused(), control<QLineEdit>(f, "Edit2"));
+                QTest::keyClick(control<QLineEdit>(f, "Edit2"), Qt::Key_Return);
+                QCOMPARE(f.lastFocused(), control<QPushButton>(f, "Button1"));
+                QTest::keyClick(control<QPushButton>(f, "Button1"), Qt::Key_Return);
             } else if (closeBy == "ok") {
-                QTest::mouseClick(f.Button1, Qt::LeftButton);
+                QTest::mouseClick(control<QPushButton>(f, "Button1"), Qt::LeftButton);
             } else if (closeBy == "esc") {
-                t.pressEsc(f.Edit1);
+                t.pressEsc(control<QLineEdit>(f, "Edit1"));
             } else {
                 f.close();
             }
             QVERIFY(!f.isVisible());
         });
-        QTest::mouseClick(t.form4->Button1, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(*t.form4, "Button1"), Qt::LeftButton);
         // Back from the correction: completed as with OK, the next word asked.
         second = t.question();
         QVERIFY(t.asking());
-        t.pressEsc(t.form4->AntwortEdit);
+        t.pressEsc(control<QLineEdit>(*t.form4, "AntwortEdit"));
     });
     QVERIFY(!t.form4->isVisible());
     QCOMPARE(QSet<QString>({first, second}), QSet<QString>({"socius", "bellum"}));
@@ -622,21 +581,21 @@ void TestPractice::correctedMeaningCountsForTheRestOfTheRun()
             t.answer(QStringLiteral("mögen"));
         QVERIFY(t.answered(QStringLiteral("lieben")));
         // With the ellipse switched off it stays hidden and black.
-        QVERIFY(!t.form4->Shape1->isVisible());
-        QCOMPARE(t.form4->Shape1->brushColor(), kBlack);
+        QVERIFY(!control<Ellipse>(*t.form4, "Shape1")->isVisible());
+        QCOMPARE(control<Ellipse>(*t.form4, "Shape1")->brushColor(), kBlack);
 
-        Trainer::whenShown(t.form7.get(), [&] {
+        whenShown(*t.form7, [&] {
             TForm7 &f = *t.form7;
-            typeText(f.Edit1, QStringLiteral("xyz"));
-            f.Edit2->clear();
-            QTest::mouseClick(f.Button2, Qt::LeftButton); // "Rückgängig"
-            QCOMPARE(f.Edit1->text(), QStringLiteral("amo"));
-            QCOMPARE(f.Edit2->text(), QStringLiteral("lieben"));
-            f.Edit2->clear();
-            typeText(f.Edit2, QStringLiteral("gern haben"));
-            t.pressEsc(f.Edit2);
+            typeText(control<QLineEdit>(f, "Edit1"), QStringLiteral("xyz"));
+            control<QLineEdit>(f, "Edit2")->clear();
+            QTest::mouseClick(control<QPushButton>(f, "Button2"), Qt::LeftButton); // "Rückgängig"
+            QCOMPARE(control<QLineEdit>(f, "Edit1")->text(), QStringLiteral("amo"));
+            QCOMPARE(control<QLineEdit>(f, "Edit2")->text(), QStringLiteral("lieben"));
+            control<QLineEdit>(f, "Edit2")->clear();
+            typeText(control<QLineEdit>(f, "Edit2"), QStringLiteral("gern haben"));
+            t.pressEsc(control<QLineEdit>(f, "Edit2"));
         });
-        QTest::mouseClick(t.form4->Button1, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(*t.form4, "Button1"), Qt::LeftButton);
 
         // Status 3 after the failure: the same word again, judged by the new meaning.
         QCOMPARE(t.question(), QStringLiteral("amo"));
@@ -644,7 +603,7 @@ void TestPractice::correctedMeaningCountsForTheRestOfTheRun()
         QVERIFY(t.asking());
         t.answer(QStringLiteral("Gern  haben"));
         QVERIFY(t.answered(QStringLiteral("gern haben")));
-        t.pressEsc(t.form4->OK);
+        t.pressEsc(control<QPushButton>(*t.form4, "OK"));
     });
 
     const QVector<TWort> file = t.fileRecords();
@@ -686,24 +645,24 @@ void TestPractice::optionsStartKeys()
     t.folder.write(QStringLiteral("Vokabix2.ini"), settingsBytes(3, true, 2, false));
 
     bool duringRun = false;
-    Trainer::whenShown(t.form3.get(), [&] {
+    whenShown(*t.form3, [&] {
         TForm3 &f = *t.form3;
-        QCOMPARE(f.SpinEdit1->value(), 3);
-        QVERIFY(f.SpinEdit1->isAncestorOf(f.lastFocused()) || f.lastFocused() == f.SpinEdit1);
-        QLineEdit *page = f.SpinEdit1->lineEdit();
+        QCOMPARE(control<SpinEdit>(f, "SpinEdit1")->value(), 3);
+        QVERIFY(control<SpinEdit>(f, "SpinEdit1")->isAncestorOf(f.lastFocused()) || f.lastFocused() == control<SpinEdit>(f, "SpinEdit1"));
+        QLineEdit *page = control<SpinEdit>(f, "SpinEdit1")->lineEdit();
         page->clear();
         typeText(page, QStringLiteral("7"));
 
-        Trainer::whenShown(t.form4.get(), [&] {
+        whenShown(*t.form4, [&] {
             duringRun = !t.main.isVisible() && !t.form3->isVisible()
-                && t.state.Uebungsart == mode && t.question() == QStringLiteral("video")
-                && t.state.store.Woerter[0].Status == status && !t.form4->Shape1->isVisible();
-            t.pressEsc(t.form4->AntwortEdit);
+                && t.run.Uebungsart == mode && t.question() == QStringLiteral("video")
+                && t.state.store.Woerter[0].Status == status && !control<Ellipse>(*t.form4, "Shape1")->isVisible();
+            t.pressEsc(control<QLineEdit>(*t.form4, "AntwortEdit"));
         });
         if (keys == "\r\r") {
             QTest::keyClick(page, Qt::Key_Return);
-            QCOMPARE(f.lastFocused(), f.Button1);
-            QTest::keyClick(f.Button1, Qt::Key_Return);
+            QCOMPARE(f.lastFocused(), control<QPushButton>(f, "Button1"));
+            QTest::keyClick(control<QPushButton>(f, "Button1"), Qt::Key_Return);
         } else {
             QTest::keyClick(page, keys.at(0).toLatin1());
         }
@@ -711,7 +670,7 @@ void TestPractice::optionsStartKeys()
     t.form3->showModal();
 
     QVERIFY(duringRun);
-    QCOMPARE(t.form3->SpinEdit1->text(), QStringLiteral("7")); // the letter never reached the field
+    QCOMPARE(control<SpinEdit>(*t.form3, "SpinEdit1")->text(), QStringLiteral("7")); // the letter never reached the field
     QVERIFY(t.main.isVisible());
     QVERIFY(!t.form3->isVisible());
     QCOMPARE(t.folder.read(QStringLiteral("Vokabix2.ini")), settingsBytes(7, true, 2, false));
@@ -753,17 +712,17 @@ void TestPractice::optionsShowAndStoreSettings()
     std::memset(&t.state.settings.Einstellungen, 0, sizeof(TOptionen)); // as at program start
     t.folder.write(QStringLiteral("Vokabix2.ini"), stored);
 
-    Trainer::whenShown(t.form3.get(), [&] {
+    whenShown(*t.form3, [&] {
         TForm3 &f = *t.form3;
-        QCOMPARE(f.SpinEdit1->text(), shownPage);
-        QCOMPARE(f.LD->isChecked(), shownLD);
-        QCOMPARE(f.DL->isChecked(), !shownLD);
-        QCOMPARE(f.Min1Bed->isChecked(), shownMeanings == 1);
-        QCOMPARE(f.Min2Bed->isChecked(), shownMeanings == 2);
-        QCOMPARE(f.AlleBed->isChecked(), shownMeanings == 0);
-        QCOMPARE(f.CheckBox1->isChecked(), shownTick);
-        QVERIFY(!f.CheckBox1->isEnabled() && !f.Panel1->isEnabled() && !f.Panel2->isEnabled());
-        t.pressEsc(f.SpinEdit1->lineEdit());
+        QCOMPARE(control<SpinEdit>(f, "SpinEdit1")->text(), shownPage);
+        QCOMPARE(control<QRadioButton>(f, "LD")->isChecked(), shownLD);
+        QCOMPARE(control<QRadioButton>(f, "DL")->isChecked(), !shownLD);
+        QCOMPARE(control<QRadioButton>(f, "Min1Bed")->isChecked(), shownMeanings == 1);
+        QCOMPARE(control<QRadioButton>(f, "Min2Bed")->isChecked(), shownMeanings == 2);
+        QCOMPARE(control<QRadioButton>(f, "AlleBed")->isChecked(), shownMeanings == 0);
+        QCOMPARE(control<QCheckBox>(f, "CheckBox1")->isChecked(), shownTick);
+        QVERIFY(!control<QCheckBox>(f, "CheckBox1")->isEnabled() && !control<QFrame>(f, "Panel1")->isEnabled() && !control<QFrame>(f, "Panel2")->isEnabled());
+        t.pressEsc(control<SpinEdit>(f, "SpinEdit1")->lineEdit());
     });
     t.form3->showModal();
 
@@ -780,8 +739,8 @@ void TestPractice::optionsLoadFailureReturnsToMainWindow()
     QVERIFY(QDir(t.folder.path()).mkdir(QStringLiteral("vokabix2.dat")));
 
     bool runStarted = false;
-    Trainer::whenShown(t.form3.get(), [&] {
-        QLineEdit *page = t.form3->SpinEdit1->lineEdit();
+    whenShown(*t.form3, [&] {
+        QLineEdit *page = control<SpinEdit>(*t.form3, "SpinEdit1")->lineEdit();
         page->clear();
         typeText(page, QStringLiteral("3"));
         QTimer::singleShot(0, t.form4.get(), [&] {
@@ -815,12 +774,14 @@ void TestPractice::sharedGeneratorSeededAndDrawnFrom()
     Trainer t({word(5, "amo", "lieben"), word(5, "video", "sehen")});
 
     AppState other;
+    trainer::PracticeRun run;
+    RecordingWindows windows;
     const QRandomGenerator unseeded = other.random;
-    TForm4 window(other);
+    TForm4 window(other, run, windows);
     QVERIFY(other.random != unseeded); // seeded by the window's creation
 
     const QRandomGenerator beforeRun = t.state.random;
-    t.practise(5, 1, [&] { t.pressEsc(t.form4->AntwortEdit); });
+    t.practise(5, 1, [&] { t.pressEsc(control<QLineEdit>(*t.form4, "AntwortEdit")); });
     QVERIFY(t.state.random != beforeRun); // the word asked was drawn from it
 }
 

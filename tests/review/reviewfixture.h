@@ -1,14 +1,12 @@
 #pragma once
 
-#include "appstate.h"
 #include "datetime.h"
-#include "form.h"
-#include "messages.h"
+#include "keys.h"
+#include "modal.h"
 #include "records.h"
 #include "reviewwindow.h"
-#include "testfolder.h"
+#include "trainerfixture.h"
 
-#include <QApplication>
 #include <QTest>
 #include <QTimer>
 
@@ -32,45 +30,39 @@ inline QByteArrayList latinTexts(const TWort *words, qint32 count)
     return list;
 }
 
-// A trainer in a test folder: the word file, the shared state, a plain main
-// window and the review window. The question window is supplied by the test.
-struct ReviewTrainer
+// A trainer in a test folder with the review window over the word file; the
+// main window is the recording seam's. What a practice run does is up to the test.
+struct ReviewTrainer : TrainerFixture
 {
     explicit ReviewTrainer(const QByteArray &fileBytes)
     {
-        folder.write("vokabix2.dat", fileBytes);
-        state = std::make_unique<AppState>();
-        if (!state->store.openAtStart())
+        if (!openWordFile(fileBytes))
             qFatal("word file not opened");
-        mainWindow.show();
-        state->windows.form1 = &mainWindow;
-        review = std::make_unique<TForm5>(*state);
-        state->windows.form5 = review.get();
+        windows.mainWindow.show();
+        review = std::make_unique<trainer::TForm5>(state, windows);
     }
 
-    QByteArray fileBytes() const { return folder.read("vokabix2.dat"); }
+    QByteArray fileBytes() const { return wordFile(); }
+
+    // Practice runs started through the seam run in `question`.
+    void practiseIn(Form &question)
+    {
+        windows.onPractice = [this, &question](quint8 mode) {
+            run.Uebungsart = mode;
+            question.showModal();
+        };
+    }
 
     // Shows the review window modally, runs `whileShown` in it, then presses Esc.
     void runReview(const std::function<void()> &whileShown)
     {
-        QTimer::singleShot(0, review.get(), [this, whileShown] {
-            review->activateWindow();
-            if (!QTest::qWaitForWindowActive(review.get()))
+        runModal(*review, [this, whileShown] {
+            if (!activate(*review))
                 qWarning("review window not active");
             whileShown();
             pressEsc(review.get());
         });
-        review->showModal();
     }
 
-    static void pressEsc(QWidget *window)
-    {
-        QWidget *target = window->focusWidget();
-        QTest::keyClick(target ? target : window, Qt::Key_Escape);
-    }
-
-    TestFolder folder;
-    std::unique_ptr<AppState> state;
-    Form mainWindow;
-    std::unique_ptr<TForm5> review;
+    std::unique_ptr<trainer::TForm5> review;
 };

@@ -1,3 +1,5 @@
+#include "boxes.h"
+#include "controls.h"
 #include "questionwindow.h"
 #include "reviewfixture.h"
 #include "spinedit.h"
@@ -6,21 +8,20 @@
 #include <QPushButton>
 #include <QSlider>
 
+using namespace trainer;
+
 // A review portion practised in the real question window.
 class TestReviewPractice : public QObject
 {
     Q_OBJECT
 
 private:
-    QVector<forms::ShownBox> m_boxes;
+    std::unique_ptr<BoxRecorder> m_recorder;
+    QList<forms::ShownBox> &boxes() { return m_recorder->boxes; }
 
 private slots:
-    void init()
-    {
-        m_boxes.clear();
-        forms::setBoxHook([this](const forms::ShownBox &box) { m_boxes.append(box); });
-        forms::setBeepHook([](int) {});
-    }
+    void init() { m_recorder = std::make_unique<BoxRecorder>(); }
+    void cleanup() { m_recorder.reset(); }
 
     // Esc at once in the question window: nothing was answered, so the
     // write-back leaves every byte of the word file as it was.
@@ -38,11 +39,11 @@ private slots:
         const QByteArray before = fileBytes(records);
 
         ReviewTrainer trainer(before);
-        TForm4 question(*trainer.state);
-        trainer.state->windows.form4 = &question;
+        TForm4 question(trainer.state, trainer.run, trainer.windows);
+        trainer.practiseIn(question);
         TForm5 &form = *trainer.review;
-        form.SpinEdit1->setValue(8);
-        for (QSlider *bar : {form.TrackBar1, form.TrackBar2, form.TrackBar3, form.TrackBar4})
+        control<SpinEdit>(form, "SpinEdit1")->setValue(8);
+        for (QSlider *bar : {control<QSlider>(form, "TrackBar1"), control<QSlider>(form, "TrackBar2"), control<QSlider>(form, "TrackBar3"), control<QSlider>(form, "TrackBar4")})
             bar->setValue(5);
 
         QByteArray asked;
@@ -50,25 +51,25 @@ private slots:
         bool othersHidden = false;
         trainer.runReview([&] {
             QTimer::singleShot(0, &question, [&] {
-                asked = question.FrageLabel->text().toLatin1();
-                held = trainer.state->store.Anzahl;
-                othersHidden = !trainer.mainWindow.isVisible() && !form.isVisible();
-                ReviewTrainer::pressEsc(&question);
+                asked = control<QLabel>(question, "FrageLabel")->text().toLatin1();
+                held = trainer.state.store.Anzahl;
+                othersHidden = !trainer.windows.mainWindow.isVisible() && !form.isVisible();
+                pressEsc(&question);
             });
-            QTest::mouseClick(form.Button1, Qt::LeftButton);
+            QTest::mouseClick(control<QPushButton>(form, "Button1"), Qt::LeftButton);
             QVERIFY(!question.isVisible());
             QVERIFY(form.isVisible());
-            QVERIFY(trainer.mainWindow.isVisible());
+            QVERIFY(trainer.windows.mainWindow.isVisible());
         });
 
         QCOMPARE(held, 8);
         QVERIFY2(latins.contains(asked), asked.constData());
         QVERIFY(othersHidden);
-        QCOMPARE(trainer.state->Uebungsart, quint8(1));
-        QCOMPARE(trainer.state->store.Anzahl, 0);
-        QCOMPARE(trainer.state->store.AlteAnzahl, 0);
+        QCOMPARE(trainer.run.Uebungsart, quint8(1));
+        QCOMPARE(trainer.state.store.Anzahl, 0);
+        QCOMPARE(trainer.state.store.AlteAnzahl, 0);
         QCOMPARE(trainer.fileBytes(), before);
-        QVERIFY(m_boxes.isEmpty());
+        QVERIFY(boxes().isEmpty());
     }
 
     // A file without words: the question window says so and closes by itself.
@@ -78,15 +79,15 @@ private slots:
         other.Art = 0;
         const QByteArray before = fileBytes({other});
         ReviewTrainer trainer(before);
-        TForm4 question(*trainer.state);
-        trainer.state->windows.form4 = &question;
+        TForm4 question(trainer.state, trainer.run, trainer.windows);
+        trainer.practiseIn(question);
 
         trainer.runReview([&] {
-            QTest::mouseClick(trainer.review->Button1, Qt::LeftButton);
+            QTest::mouseClick(control<QPushButton>(*trainer.review, "Button1"), Qt::LeftButton);
             QVERIFY(trainer.review->isVisible());
         });
-        QCOMPARE(m_boxes.size(), 1);
-        QCOMPARE(m_boxes.at(0).text, QStringLiteral("Keine weiteren Wörter"));
+        QCOMPARE(boxes().size(), 1);
+        QCOMPARE(boxes().at(0).text, QStringLiteral("Keine weiteren Wörter"));
         QCOMPARE(trainer.fileBytes(), before);
     }
 };

@@ -1,7 +1,9 @@
+#include "boxes.h"
+#include "controls.h"
 #include "reviewfixture.h"
+#include "reviewselection.h"
 #include "spinedit.h"
 #include "statisticswindow.h"
-#include "reviewselection.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -11,14 +13,26 @@
 
 #include "paintbox.h"
 
+using namespace trainer;
+
 namespace {
 
-// Stands in for the question window: notes what a practice run is handed,
-// closes at once (as Esc does) and writes the working set back on closing.
-class QuestionStandIn : public Form
+// What a practice run started from the review is handed. The run writes the
+// working set back at once, as Esc in the question window would.
+struct PracticeRecord
 {
-public:
-    explicit QuestionStandIn(AppState &state) : m_state(state) {}
+    explicit PracticeRecord(ReviewTrainer &trainer)
+    {
+        trainer.windows.onPractice = [this, &trainer](quint8 practiceMode) {
+            ++runs;
+            asked = latinTexts(trainer.state.store.Woerter, trainer.state.store.Anzahl);
+            snapshotCount = trainer.state.store.AlteAnzahl;
+            mode = practiceMode;
+            mainWindowVisible = trainer.windows.mainWindow.isVisible();
+            reviewVisible = trainer.review->isVisible();
+            trainer.state.store.SpeichereWoerter();
+        };
+    }
 
     int runs = 0;
     QByteArrayList asked;
@@ -26,22 +40,6 @@ public:
     quint8 mode = 0;
     bool mainWindowVisible = true;
     bool reviewVisible = true;
-
-protected:
-    void FormShow() override
-    {
-        ++runs;
-        asked = latinTexts(m_state.store.Woerter, m_state.store.Anzahl);
-        snapshotCount = m_state.store.AlteAnzahl;
-        mode = m_state.Uebungsart;
-        mainWindowVisible = m_state.windows.form1->isVisible();
-        reviewVisible = m_state.windows.form5->isVisible();
-        close();
-    }
-    void FormClose() override { m_state.store.SpeichereWoerter(); }
-
-private:
-    AppState &m_state;
 };
 
 QByteArrayList firstTexts(int count)
@@ -107,15 +105,12 @@ class TestReviewWindows : public QObject
     Q_OBJECT
 
 private:
-    QVector<forms::ShownBox> m_boxes;
+    std::unique_ptr<BoxRecorder> m_recorder;
+    QList<forms::ShownBox> &boxes() { return m_recorder->boxes; }
 
 private slots:
-    void init()
-    {
-        m_boxes.clear();
-        forms::setBoxHook([this](const forms::ShownBox &box) { m_boxes.append(box); });
-        forms::setBeepHook([](int) {});
-    }
+    void init() { m_recorder = std::make_unique<BoxRecorder>(); }
+    void cleanup() { m_recorder.reset(); }
 
     void layout()
     {
@@ -124,11 +119,11 @@ private slots:
         QCOMPARE(form.windowTitle(), QStringLiteral("Wörter repetieren"));
         QCOMPARE(form.size(), QSize(440, 257));
         QCOMPARE(form.minimumSize(), form.maximumSize());
-        QCOMPARE(form.SpinEdit1->geometry(), QRect(8, 32, 41, 22));
-        QCOMPARE(form.SpinEdit1->minimum(), 5);
-        QCOMPARE(form.SpinEdit1->maximum(), 99);
-        QCOMPARE(form.SpinEdit1->value(), 12);
-        const QList<QSlider *> bars{form.TrackBar1, form.TrackBar2, form.TrackBar3, form.TrackBar4};
+        QCOMPARE(control<SpinEdit>(form, "SpinEdit1")->geometry(), QRect(8, 32, 41, 22));
+        QCOMPARE(control<SpinEdit>(form, "SpinEdit1")->minimum(), 5);
+        QCOMPARE(control<SpinEdit>(form, "SpinEdit1")->maximum(), 99);
+        QCOMPARE(control<SpinEdit>(form, "SpinEdit1")->value(), 12);
+        const QList<QSlider *> bars{control<QSlider>(form, "TrackBar1"), control<QSlider>(form, "TrackBar2"), control<QSlider>(form, "TrackBar3"), control<QSlider>(form, "TrackBar4")};
         for (int i = 0; i < bars.size(); ++i) {
             QCOMPARE(bars[i]->geometry(), QRect(0, 88 + 32 * i, 150, 25));
             QCOMPARE(bars[i]->orientation(), Qt::Horizontal);
@@ -138,22 +133,22 @@ private slots:
             QCOMPARE(bars[i]->tickPosition(), QSlider::TicksBelow);
             QCOMPARE(bars[i]->tickInterval(), 1);
         }
-        QCOMPARE(form.Label1->text(), QStringLiteral("Anzahl Wörter pro Portion:"));
-        QCOMPARE(form.Label3->pos(), QPoint(152, 96));
-        QCOMPARE(form.Label3->text(), QStringLiteral("Alter: wie lange wurde das Wort nicht mehr geübt?"));
-        QCOMPARE(form.Label4->text(), QStringLiteral("Können: Anzahl Richtig - Anzahl Falsch"));
-        QCOMPARE(form.Label6->text(), QStringLiteral("Aktuallität: bevorzugt erst kürzlich eingegebene Wörter"));
-        QCOMPARE(form.Label5->text(), QStringLiteral("Zufall: erhöht die Chance für nicht ganz zutreffende Wörter"));
-        QCOMPARE(form.Button1->text(), QStringLiteral("Los!"));
-        QCOMPARE(form.Button3->text(), QStringLiteral("Statistik..."));
-        QCOMPARE(form.Button2->text(), QStringLiteral("Zurück (Esc)"));
-        QCOMPARE(form.Button2->geometry(), QRect(360, 224, 75, 25));
+        QCOMPARE(control<QLabel>(form, "Label1")->text(), QStringLiteral("Anzahl Wörter pro Portion:"));
+        QCOMPARE(control<QLabel>(form, "Label3")->pos(), QPoint(152, 96));
+        QCOMPARE(control<QLabel>(form, "Label3")->text(), QStringLiteral("Alter: wie lange wurde das Wort nicht mehr geübt?"));
+        QCOMPARE(control<QLabel>(form, "Label4")->text(), QStringLiteral("Können: Anzahl Richtig - Anzahl Falsch"));
+        QCOMPARE(control<QLabel>(form, "Label6")->text(), QStringLiteral("Aktuallität: bevorzugt erst kürzlich eingegebene Wörter"));
+        QCOMPARE(control<QLabel>(form, "Label5")->text(), QStringLiteral("Zufall: erhöht die Chance für nicht ganz zutreffende Wörter"));
+        QCOMPARE(control<QPushButton>(form, "Button1")->text(), QStringLiteral("Los!"));
+        QCOMPARE(control<QPushButton>(form, "Button3")->text(), QStringLiteral("Statistik..."));
+        QCOMPARE(control<QPushButton>(form, "Button2")->text(), QStringLiteral("Zurück (Esc)"));
+        QCOMPARE(control<QPushButton>(form, "Button2")->geometry(), QRect(360, 224, 75, 25));
 
         // Tab walks the spin field, the four bars, then Los!, Zurück, Statistik.
         trainer.runReview([&] {
-            form.focusControl(form.SpinEdit1->lineEdit());
-            const QList<QWidget *> order{form.TrackBar1, form.TrackBar2, form.TrackBar3, form.TrackBar4,
-                                         form.Button1, form.Button2, form.Button3};
+            form.focusControl(control<SpinEdit>(form, "SpinEdit1")->lineEdit());
+            const QList<QWidget *> order{control<QSlider>(form, "TrackBar1"), control<QSlider>(form, "TrackBar2"), control<QSlider>(form, "TrackBar3"), control<QSlider>(form, "TrackBar4"),
+                                         control<QPushButton>(form, "Button1"), control<QPushButton>(form, "Button2"), control<QPushButton>(form, "Button3")};
             for (QWidget *next : order) {
                 QTest::keyClick(form.focusWidget(), Qt::Key_Tab);
                 QCOMPARE(form.focusWidget(), next);
@@ -183,22 +178,21 @@ private slots:
 
         const QByteArray before = wordsAndOthers();
         ReviewTrainer trainer(before);
-        QuestionStandIn question(*trainer.state);
-        trainer.state->windows.form4 = &question;
+        PracticeRecord question(trainer);
         TForm5 &form = *trainer.review;
 
         trainer.runReview([&] {
             if (!typed.isNull()) {
-                QLineEdit *edit = form.SpinEdit1->lineEdit();
+                QLineEdit *edit = control<SpinEdit>(form, "SpinEdit1")->lineEdit();
                 form.focusControl(edit);
                 edit->selectAll();
                 QTest::keyClicks(edit, typed);
             }
             // The click takes the focus first, which brings the field into range.
-            QTest::mouseClick(form.Button1, Qt::LeftButton);
-            QCOMPARE(form.SpinEdit1->value(), portion);
+            QTest::mouseClick(control<QPushButton>(form, "Button1"), Qt::LeftButton);
+            QCOMPARE(control<SpinEdit>(form, "SpinEdit1")->value(), portion);
             QVERIFY(form.isVisible());
-            QVERIFY(trainer.mainWindow.isVisible());
+            QVERIFY(trainer.windows.mainWindow.isVisible());
         });
 
         QCOMPARE(question.runs, 1);
@@ -207,10 +201,10 @@ private slots:
         QCOMPARE(question.mode, quint8(1));
         QVERIFY(!question.mainWindowVisible);
         QVERIFY(!question.reviewVisible);
-        QCOMPARE(trainer.state->store.Anzahl, 0);
-        QCOMPARE(trainer.state->store.AlteAnzahl, 0);
+        QCOMPARE(trainer.state.store.Anzahl, 0);
+        QCOMPARE(trainer.state.store.AlteAnzahl, 0);
         QCOMPARE(trainer.fileBytes(), before);
-        QVERIFY(m_boxes.isEmpty());
+        QVERIFY(boxes().isEmpty());
     }
 
     void weightsChooseTheWords_data()
@@ -242,14 +236,13 @@ private slots:
                                             make("c", 200, 200, 0, 0), make("d", 50, 50, 1, 1),
                                             make("e", 50, 50, 1, 1), make("f", 200, 0, 0, 0)});
         ReviewTrainer trainer(bytes);
-        QuestionStandIn question(*trainer.state);
-        trainer.state->windows.form4 = &question;
+        PracticeRecord question(trainer);
         TForm5 &form = *trainer.review;
-        const QList<QSlider *> bars{form.TrackBar1, form.TrackBar2, form.TrackBar3, form.TrackBar4};
+        const QList<QSlider *> bars{control<QSlider>(form, "TrackBar1"), control<QSlider>(form, "TrackBar2"), control<QSlider>(form, "TrackBar3"), control<QSlider>(form, "TrackBar4")};
         bars[trackBar - 1]->setValue(10);
-        form.SpinEdit1->setValue(5);
+        control<SpinEdit>(form, "SpinEdit1")->setValue(5);
 
-        trainer.runReview([&] { QTest::mouseClick(form.Button1, Qt::LeftButton); });
+        trainer.runReview([&] { QTest::mouseClick(control<QPushButton>(form, "Button1"), Qt::LeftButton); });
         QCOMPARE(question.asked, expected);
         QCOMPARE(trainer.fileBytes(), bytes);
     }
@@ -260,12 +253,11 @@ private slots:
         for (int i = 0; i < 30; ++i)
             words.append(dueWord("verbum" + QByteArray::number(i)));
         ReviewTrainer trainer(fileBytes(words));
-        QuestionStandIn question(*trainer.state);
-        trainer.state->windows.form4 = &question;
+        PracticeRecord question(trainer);
         TForm5 &form = *trainer.review;
-        form.TrackBar4->setValue(7);
-        form.SpinEdit1->setValue(5);
-        trainer.state->random.seed(4711);
+        control<QSlider>(form, "TrackBar4")->setValue(7);
+        control<SpinEdit>(form, "SpinEdit1")->setValue(5);
+        trainer.state.random.seed(4711);
 
         // The same draws through the selection on its own.
         QRandomGenerator generator(4711);
@@ -276,10 +268,10 @@ private slots:
         ReviewSelection({0, 0, 0, 7}, [&] { return generator.generateDouble(); }, [] { return 0.0; })
             .selectPortion(file, expected, count, 5);
 
-        trainer.runReview([&] { QTest::mouseClick(form.Button1, Qt::LeftButton); });
+        trainer.runReview([&] { QTest::mouseClick(control<QPushButton>(form, "Button1"), Qt::LeftButton); });
         QCOMPARE(question.asked, latinTexts(expected, count));
         QVERIFY(question.asked != firstTexts(5));
-        QCOMPARE(trainer.state->random.generate(), generator.generate());
+        QCOMPARE(trainer.state.random.generate(), generator.generate());
     }
 
     void readErrorStartsNoPractice()
@@ -288,8 +280,7 @@ private slots:
         for (int i = 0; i < 8; ++i)
             words.append(dueWord("verbum" + QByteArray::number(i)));
         ReviewTrainer trainer(fileBytes(words));
-        QuestionStandIn question(*trainer.state);
-        trainer.state->windows.form4 = &question;
+        PracticeRecord question(trainer);
         // An incomplete record arrives after the start.
         QFile file(trainer.folder.file("vokabix2.dat"));
         QVERIFY(file.open(QIODevice::Append));
@@ -297,26 +288,25 @@ private slots:
         file.close();
         const QByteArray before = trainer.fileBytes();
         TForm5 &form = *trainer.review;
-        form.SpinEdit1->setValue(5);
+        control<SpinEdit>(form, "SpinEdit1")->setValue(5);
 
         trainer.runReview([&] {
-            QTest::mouseClick(form.Button1, Qt::LeftButton);
-            QCOMPARE(m_boxes.size(), 1);
-            QCOMPARE(m_boxes.at(0).kind, forms::BoxKind::Error);
+            QTest::mouseClick(control<QPushButton>(form, "Button1"), Qt::LeftButton);
+            QCOMPARE(boxes().size(), 1);
+            QCOMPARE(boxes().at(0).kind, forms::BoxKind::Error);
             QVERIFY(form.isVisible());
-            QVERIFY(trainer.mainWindow.isVisible());
+            QVERIFY(trainer.windows.mainWindow.isVisible());
         });
         QCOMPARE(question.runs, 0);
-        QCOMPARE(trainer.state->store.Anzahl, 0);
-        QCOMPARE(trainer.state->store.AlteAnzahl, 0);
+        QCOMPARE(trainer.state.store.Anzahl, 0);
+        QCOMPARE(trainer.state.store.AlteAnzahl, 0);
         QCOMPARE(trainer.fileBytes(), before);
     }
 
     void replacedFileIsReadAfresh()
     {
         ReviewTrainer trainer(fileBytes({dueWord("vetus1"), dueWord("vetus2")}));
-        QuestionStandIn question(*trainer.state);
-        trainer.state->windows.form4 = &question;
+        PracticeRecord question(trainer);
         // The importer puts a new file in place of the open one.
         QVector<TWort> words;
         for (int i = 0; i < 7; ++i)
@@ -325,9 +315,9 @@ private slots:
         QVERIFY(QFile::remove(trainer.folder.file("vokabix2.dat")));
         QVERIFY(QFile::rename(trainer.folder.file("new.dat"), trainer.folder.file("vokabix2.dat")));
         TForm5 &form = *trainer.review;
-        form.SpinEdit1->setValue(5);
+        control<SpinEdit>(form, "SpinEdit1")->setValue(5);
 
-        trainer.runReview([&] { QTest::mouseClick(form.Button1, Qt::LeftButton); });
+        trainer.runReview([&] { QTest::mouseClick(control<QPushButton>(form, "Button1"), Qt::LeftButton); });
         QCOMPARE(question.asked, (QByteArrayList{"novum0", "novum1", "novum2", "novum3", "novum4"}));
         QCOMPARE(trainer.fileBytes(), fileBytes(words));
     }
@@ -343,20 +333,20 @@ private slots:
         AppState state;
         QVERIFY(state.store.openAtStart());
         TForm6 form(state);
-        QVERIFY(m_boxes.isEmpty());
+        QVERIFY(boxes().isEmpty());
         // Answers given after the start show only after the next start.
         folder.write("vokabix2.dat", fileBytes({answered(30, 500, 0, 0, 0)}));
 
         QCOMPARE(form.windowTitle(), QStringLiteral("Statistik"));
         QCOMPARE(form.size(), QSize(622, 391));
-        QCOMPARE(form.PaintBox1->geometry(), QRect(0, 0, 622, 321));
-        QVERIFY(form.RadioButton1->isChecked());
-        QVERIFY(form.Label1->text().isEmpty());
+        QCOMPARE(control<PaintBox>(form, "PaintBox1")->geometry(), QRect(0, 0, 622, 321));
+        QVERIFY(control<QRadioButton>(form, "RadioButton1")->isChecked());
+        QVERIFY(control<QLabel>(form, "Label1")->text().isEmpty());
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
 
         const QColor black(0, 0, 0), green(0, 128, 0), yellow(255, 255, 0), red(255, 0, 0);
-        QImage chart = form.PaintBox1->grab().toImage();
+        QImage chart = control<PaintBox>(form, "PaintBox1")->grab().toImage();
         QCOMPARE(chart.size(), QSize(622, 321));
         // The start row (321) lies below the box, the end row is not drawn.
         QCOMPARE(rowsOf(chart, 4, black), range(1, 320));
@@ -365,10 +355,10 @@ private slots:
         QVERIFY(rowsOf(chart, 25, black).isEmpty());
         QVERIFY(pixel(chart, 5, 200) != black);
 
-        QTest::mouseClick(form.RadioButton2, Qt::LeftButton);
-        QVERIFY(form.RadioButton2->isChecked());
-        QTRY_VERIFY(form.PaintBox1->grab().toImage() != chart);
-        chart = form.PaintBox1->grab().toImage();
+        QTest::mouseClick(control<QRadioButton>(form, "RadioButton2"), Qt::LeftButton);
+        QVERIFY(control<QRadioButton>(form, "RadioButton2")->isChecked());
+        QTRY_VERIFY(control<PaintBox>(form, "PaintBox1")->grab().toImage() != chart);
+        chart = control<PaintBox>(form, "PaintBox1")->grab().toImage();
         // Page 8: 192.6 -> 193 rows green, 256.8 -> 257 up to the yellow's end.
         QCOMPARE(rowsOf(chart, 4, green), range(129, 320));
         QCOMPARE(rowsOf(chart, 4, yellow), range(65, 128));
@@ -378,12 +368,12 @@ private slots:
         QVERIFY(rowsOf(chart, 25, red).isEmpty());
         QVERIFY(rowsOf(chart, 4, black).isEmpty());
 
-        QTest::mouseMove(form.PaintBox1, QPoint(0, 100));
-        QTRY_COMPARE(form.Label1->text(), QStringLiteral("Lektion: 0"));
-        QTest::mouseMove(form.PaintBox1, QPoint(12, 300));
-        QTRY_COMPARE(form.Label1->text(), QStringLiteral("Lektion: 9"));
-        QTest::mouseMove(form.PaintBox1, QPoint(620, 5));
-        QTRY_COMPARE(form.Label1->text(), QStringLiteral("Lektion: 65"));
+        QTest::mouseMove(control<PaintBox>(form, "PaintBox1"), QPoint(0, 100));
+        QTRY_COMPARE(control<QLabel>(form, "Label1")->text(), QStringLiteral("Lektion: 0"));
+        QTest::mouseMove(control<PaintBox>(form, "PaintBox1"), QPoint(12, 300));
+        QTRY_COMPARE(control<QLabel>(form, "Label1")->text(), QStringLiteral("Lektion: 9"));
+        QTest::mouseMove(control<PaintBox>(form, "PaintBox1"), QPoint(620, 5));
+        QTRY_COMPARE(control<QLabel>(form, "Label1")->text(), QStringLiteral("Lektion: 65"));
     }
 
     void readErrorAtCreationKeepsWhatWasRead()
@@ -398,8 +388,8 @@ private slots:
         file.close();
 
         TForm6 form(state);
-        QCOMPARE(m_boxes.size(), 1);
-        QCOMPARE(m_boxes.at(0).kind, forms::BoxKind::Error);
+        QCOMPARE(boxes().size(), 1);
+        QCOMPARE(boxes().at(0).kind, forms::BoxKind::Error);
         QCOMPARE(form.figures().bar(8).Gesamt, 1);
         QCOMPARE(form.figures().bar(9).Gesamt, 2);
         QCOMPARE(form.figures().bar(10).Gesamt, 0);
@@ -407,7 +397,7 @@ private slots:
 
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        const QImage chart = form.PaintBox1->grab().toImage();
+        const QImage chart = control<PaintBox>(form, "PaintBox1")->grab().toImage();
         QCOMPARE(rowsOf(chart, 4, Qt::black), range(162, 320));
         QCOMPARE(rowsOf(chart, 15, Qt::black), range(1, 320));
     }
@@ -416,23 +406,23 @@ private slots:
     void statisticsFromReview()
     {
         ReviewTrainer trainer(fileBytes({answered(8, 1, 0, 0, 0)}));
-        TForm6 statistics(*trainer.state);
-        trainer.state->windows.form6 = &statistics;
+        TForm6 statistics(trainer.state);
+        trainer.windows.onStatistics = [&] { statistics.showModal(); };
         TForm5 &form = *trainer.review;
         bool shown = false;
 
         trainer.runReview([&] {
             QTimer::singleShot(0, &statistics, [&] {
                 shown = statistics.isVisible();
-                ReviewTrainer::pressEsc(&statistics);
+                pressEsc(&statistics);
             });
-            QTest::mouseClick(form.Button3, Qt::LeftButton);
+            QTest::mouseClick(control<QPushButton>(form, "Button3"), Qt::LeftButton);
             QVERIFY(!statistics.isVisible());
             QVERIFY(form.isVisible());
         });
         QVERIFY(shown);
         QVERIFY(!form.isVisible());
-        QVERIFY(m_boxes.isEmpty());
+        QVERIFY(boxes().isEmpty());
     }
 };
 

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace trainer {
+
 THintergrund::THintergrund(QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnBottomHint
                           | Qt::WindowDoesNotAcceptFocus),
@@ -55,3 +57,5 @@ void THintergrund::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawImage(rect(), m_texture);
 }
+
+} // namespace trainer

@@ -3,6 +3,8 @@
 #include <QImage>
 #include <QWidget>
 
+namespace trainer {
+
 // The black full-screen window behind all others, showing a grey texture
 // stretched over the screen. It takes no input and never comes to the front.
 class THintergrund : public QWidget
@@ -22,3 +24,5 @@ protected:
 private:
     QImage m_texture;
 };
+
+} // namespace trainer

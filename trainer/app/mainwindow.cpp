@@ -2,14 +2,18 @@
 
 #include "accessibility.h"
 #include "appstate.h"
+#include "controlnames.h"
 #include "fileerror.h"
 #include "messages.h"
+#include "trainerwindows.h"
 
 #include <QLabel>
 #include <QPushButton>
 
-TForm1::TForm1(AppState &state, QWidget *parent)
-    : Form(parent), m_state(state)
+namespace trainer {
+
+TForm1::TForm1(AppState &state, TrainerWindows &windows, QWidget *parent)
+    : Form(parent), m_state(state), m_windows(windows)
 {
     setWindowTitle(QStringLiteral("Vokabix 2"));
     setFixedDialog(317, 139, false);
@@ -31,10 +35,12 @@ TForm1::TForm1(AppState &state, QWidget *parent)
     Label3->setGeometry(144, 96, 153, 26);
     Label3->setWordWrap(true);
     forms::nameButtons(this);
+    nameControls({{Button1, "Button1"}, {Button2, "Button2"}, {Button3, "Button3"},
+                  {Button4, "Button4"}, {Label3, "Label3"}});
 
-    onClick(Button1, [this] { showModalIfThere(m_state.windows.form2); });
-    onClick(Button2, [this] { showModalIfThere(m_state.windows.form5); });
-    onClick(Button3, [this] { showModalIfThere(m_state.windows.form3); });
+    onClick(Button1, [this] { m_windows.showEditor(); });
+    onClick(Button2, [this] { m_windows.showReview(); });
+    onClick(Button3, [this] { m_windows.showOptions(); });
     onClick(Button4, [this] { close(); });
 
     Button3->setFocus();
@@ -55,12 +61,6 @@ void TForm1::FormCreate()
         return;
     }
     m_state.settings.LadeOptionen();
-}
-
-void TForm1::showModalIfThere(Form *window)
-{
-    if (window)
-        window->showModal();
 }
 
 void TForm1::FormActivate()
@@ -99,3 +99,5 @@ void TForm1::FormClose()
     }
     emit closed();
 }
+
+} // namespace trainer

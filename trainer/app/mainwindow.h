@@ -2,9 +2,13 @@
 
 #include "form.h"
 
-class AppState;
+struct AppState;
 class QLabel;
 class QPushButton;
+
+namespace trainer {
+
+class TrainerWindows;
 
 // The main window: four buttons leading to the editor, the practice, the
 // review and the program's end. It owns the word file's lifetime.
@@ -13,17 +17,11 @@ class TForm1 : public Form
     Q_OBJECT
 
 public:
-    explicit TForm1(AppState &state, QWidget *parent = nullptr);
+    TForm1(AppState &state, TrainerWindows &windows, QWidget *parent = nullptr);
 
-    // Set when the word file could be neither opened nor created; the
+    // True when the word file could be neither opened nor created; the
     // program then ends without showing a window.
-    bool DateiFehler = false;
-
-    QPushButton *Button1;
-    QPushButton *Button2;
-    QPushButton *Button3;
-    QPushButton *Button4;
-    QLabel *Label3;
+    bool hasFileError() const { return DateiFehler; }
 
 signals:
     // The main window has closed; the program ends.
@@ -36,7 +34,17 @@ protected:
 
 private:
     void FormCreate();
-    void showModalIfThere(Form *window);
+
+    QPushButton *Button1;
+    QPushButton *Button2;
+    QPushButton *Button3;
+    QPushButton *Button4;
+    QLabel *Label3;
+
+    bool DateiFehler = false;
 
     AppState &m_state;
+    TrainerWindows &m_windows;
 };
+
+} // namespace trainer

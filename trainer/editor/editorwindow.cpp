@@ -4,6 +4,7 @@
 #include "ansitext.h"
 #include "ansivalidator.h"
 #include "appstate.h"
+#include "controlnames.h"
 #include "messages.h"
 #include "spinedit.h"
 #include "wordentry.h"
@@ -84,12 +85,17 @@ QLineEdit *makeTextField(QWidget *parent, Qt::FocusPolicy policy)
 
 } // namespace
 
+namespace trainer {
+
 TForm2::TForm2(AppState &state, QWidget *parent) : Form(parent), m_state(state)
 {
-    m_state.windows.form2 = this;
     setWindowTitle(QStringLiteral("Wörter eingeben"));
     setFixedDialog(538, 133, true);
     createControls();
+    nameControls({{ListBox1, "ListBox1"}, {Label1, "Label1"}, {LektionEdit, "LektionEdit"},
+                  {Neueswortbutton, "Neueswortbutton"}, {Button2, "Button2"}, {Button1, "Button1"},
+                  {Label2, "Label2"}, {LateinEdit, "LateinEdit"}, {Label3, "Label3"},
+                  {DeutschEdit, "DeutschEdit"}});
     connectHandlers();
 
     // No page is loaded here: the window is not visible yet.
@@ -416,3 +422,5 @@ bool TForm2::pageFieldHasFocus() const
     const QWidget *focused = focusWidget();
     return focused && (focused == LektionEdit || LektionEdit->isAncestorOf(focused));
 }
+
+} // namespace trainer

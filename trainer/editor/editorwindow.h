@@ -11,6 +11,8 @@ class QListWidget;
 class QPushButton;
 class SpinEdit;
 
+namespace trainer {
+
 // The word editor "Wörter eingeben": the user types, changes and deletes the
 // words of one page. Every edit goes to the working set at once; the word
 // file follows at each change of the page and when the window closes.
@@ -20,17 +22,6 @@ class TForm2 : public Form
 
 public:
     explicit TForm2(AppState &state, QWidget *parent = nullptr);
-
-    QListWidget *ListBox1;
-    QLabel *Label1;
-    SpinEdit *LektionEdit;
-    QPushButton *Neueswortbutton;
-    QPushButton *Button2;
-    QPushButton *Button1;
-    QLabel *Label2;
-    QLineEdit *LateinEdit;
-    QLabel *Label3;
-    QLineEdit *DeutschEdit;
 
 protected:
     void FormShow() override;
@@ -67,6 +58,17 @@ private:
     void onListItemPressed(int row);
     bool pageFieldHasFocus() const;
 
+    QListWidget *ListBox1;
+    QLabel *Label1;
+    SpinEdit *LektionEdit;
+    QPushButton *Neueswortbutton;
+    QPushButton *Button2;
+    QPushButton *Button1;
+    QLabel *Label2;
+    QLineEdit *LateinEdit;
+    QLabel *Label3;
+    QLineEdit *DeutschEdit;
+
     AppState &m_state;
     // Set while the program fills the list or moves its selection, which is
     // no click of the user.
@@ -76,3 +78,5 @@ private:
     QByteArray m_refusedLatin;
     int m_selectedBeforePress = -1;
 };
+
+} // namespace trainer

@@ -4,7 +4,8 @@
 #include "ansitext.h"
 #include "ansivalidator.h"
 #include "appstate.h"
-#include "questionwindow.h"
+#include "controlnames.h"
+#include "practicerun.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -12,10 +13,12 @@
 
 namespace {
 constexpr int kTextLength = ShortString::kCapacity;
-}
+} // namespace
 
-TForm7::TForm7(AppState &state, QWidget *parent)
-    : Form(parent), state(state)
+namespace trainer {
+
+TForm7::TForm7(AppState &state, PracticeRun &run, QWidget *parent)
+    : Form(parent), m_state(state), m_run(run)
 {
     setWindowTitle(QStringLiteral("Abändern"));
     setWindowFlags(Qt::Window);
@@ -45,6 +48,7 @@ TForm7::TForm7(AppState &state, QWidget *parent)
     forms::nameButtons(this);
     forms::nameField(Edit1, QStringLiteral("Latein"));
     forms::nameField(Edit2, QStringLiteral("Deutsch"));
+    nameControls({{Edit1, "Edit1"}, {Edit2, "Edit2"}, {Button1, "Button1"}, {Button2, "Button2"}});
 
     onClick(Button1, [this] { Button1Click(); });
     onClick(Button2, [this] { Button2Click(); });
@@ -54,19 +58,17 @@ TForm7::TForm7(AppState &state, QWidget *parent)
 
 TWort *TForm7::currentWord() const
 {
-    const auto *question = qobject_cast<const TForm4 *>(state.windows.form4);
-    if (!question || question->AktuellesWort < 0 || question->AktuellesWort >= state.store.Anzahl)
+    if (m_run.AktuellesWort < 0 || m_run.AktuellesWort >= m_state.store.Anzahl)
         return nullptr;
-    return &state.store.Woerter[question->AktuellesWort];
+    return &m_state.store.Woerter[m_run.AktuellesWort];
 }
 
 void TForm7::FormShow()
 {
     // The question window stays on top; as its transient this window comes up
     // in front of it, as a window owned by it would.
-    QWidget *question = state.windows.form4;
-    if (question && windowHandle() && question->windowHandle())
-        windowHandle()->setTransientParent(question->windowHandle());
+    if (m_owner && windowHandle() && m_owner->windowHandle())
+        windowHandle()->setTransientParent(m_owner->windowHandle());
     clickButton(Button2);
     focusControl(Edit1);
 }
@@ -119,3 +121,5 @@ void TForm7::Edit2KeyPress(int &key)
         focusControl(Button1);
     }
 }
+
+} // namespace trainer

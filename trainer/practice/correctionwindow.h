@@ -7,19 +7,21 @@ struct TWort;
 class QLineEdit;
 class QPushButton;
 
-// The correction window: fixes the Latin word and the meaning of the word the
-// question window is asking.
+namespace trainer {
+
+struct PracticeRun;
+
+// The correction window: fixes the Latin word and the meaning of the word
+// being asked in the practice run it shares with the question window.
 class TForm7 : public Form
 {
     Q_OBJECT
 
 public:
-    explicit TForm7(AppState &state, QWidget *parent = nullptr);
+    TForm7(AppState &state, PracticeRun &run, QWidget *parent = nullptr);
 
-    QLineEdit *Edit1;
-    QLineEdit *Edit2;
-    QPushButton *Button1;
-    QPushButton *Button2;
+    // The window this one comes up in front of when it is shown.
+    void setOwnerWindow(QWidget *owner) { m_owner = owner; }
 
 protected:
     void FormShow() override;
@@ -31,8 +33,17 @@ private:
     void Button2Click();
     void Edit1KeyPress(int &key);
     void Edit2KeyPress(int &key);
-    // The word at the question window's AktuellesWort, or null.
+    // The word at the run's AktuellesWort, or null.
     TWort *currentWord() const;
 
-    AppState &state;
+    QLineEdit *Edit1;
+    QLineEdit *Edit2;
+    QPushButton *Button1;
+    QPushButton *Button2;
+
+    AppState &m_state;
+    PracticeRun &m_run;
+    QWidget *m_owner = nullptr;
 };
+
+} // namespace trainer

@@ -2,8 +2,10 @@
 
 #include "accessibility.h"
 #include "appstate.h"
+#include "controlnames.h"
 #include "fileerror.h"
 #include "spinedit.h"
+#include "trainerwindows.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -30,8 +32,10 @@ QPushButton *startButton(const char *text, QWidget *parent, int left, int width)
 
 } // namespace
 
-TForm3::TForm3(AppState &state, QWidget *parent)
-    : Form(parent), state(state)
+namespace trainer {
+
+TForm3::TForm3(AppState &state, TrainerWindows &windows, QWidget *parent)
+    : Form(parent), m_state(state), m_windows(windows)
 {
     setWindowTitle(QStringLiteral("Optionen"));
     setFixedDialog(425, 169, true);
@@ -86,6 +90,11 @@ TForm3::TForm3(AppState &state, QWidget *parent)
 
     forms::nameButtons(this);
     forms::nameField(SpinEdit1, Label1);
+    nameControls({{Label1, "Label1"}, {SpinEdit1, "SpinEdit1"}, {CheckBox1, "CheckBox1"},
+                  {Panel1, "Panel1"}, {LD, "LD"}, {DL, "DL"}, {Panel2, "Panel2"},
+                  {Min1Bed, "Min1Bed"}, {Min2Bed, "Min2Bed"}, {AlleBed, "AlleBed"},
+                  {Button1, "Button1"}, {Button2, "Button2"}, {Button3, "Button3"},
+                  {Button4, "Button4"}});
 
     onClick(Button1, [this] { Button1Click(); });
     onClick(Button2, [this] { Button2Click(); });
@@ -98,8 +107,8 @@ TForm3::TForm3(AppState &state, QWidget *parent)
 void TForm3::FormShow()
 {
     focusControl(SpinEdit1);
-    state.settings.LadeOptionen();
-    const TOptionen &options = state.settings.Einstellungen;
+    m_state.settings.LadeOptionen();
+    const TOptionen &options = m_state.settings.Einstellungen;
     SpinEdit1->setValue(options.Seite);
     (options.LateinDeutsch ? LD : DL)->setChecked(true);
     switch (options.Bedeutungen) {
@@ -118,12 +127,12 @@ void TForm3::FormShow()
 
 void TForm3::FormDeactivate()
 {
-    TOptionen &options = state.settings.Einstellungen;
+    TOptionen &options = m_state.settings.Einstellungen;
     options.Seite = SpinEdit1->value();
     options.LateinDeutsch = LD->isChecked();
     options.Bedeutungen = Min1Bed->isChecked() ? 1 : Min2Bed->isChecked() ? 2 : 0;
     options.KoennenAnzeigen = CheckBox1->isChecked();
-    state.settings.SpeichereOptionen();
+    m_state.settings.SpeichereOptionen();
 }
 
 bool TForm3::pageFieldHasFocus() const
@@ -167,19 +176,20 @@ void TForm3::Button4Click() { startPractice(4); }
 
 void TForm3::startPractice(quint8 mode)
 {
-    state.windows.form1->hide();
+    m_windows.hideMainWindow();
     hide();
-    state.Uebungsart = mode;
     try {
-        state.store.LadeLektion(SpinEdit1->value());
+        m_state.store.LadeLektion(SpinEdit1->value());
     } catch (const FileError &) {
         // Both windows are hidden by now; without them the user would be left
         // with the background alone. Return to the main window, then report.
-        state.windows.form1->show();
+        m_windows.returnToMainWindow();
         close();
         throw;
     }
-    state.windows.form4->showModal();
-    state.windows.form1->show();
+    m_windows.startPractice(mode);
+    m_windows.returnToMainWindow();
     close();
 }
+
+} // namespace trainer

@@ -10,14 +10,24 @@ class QPushButton;
 class QRadioButton;
 class SpinEdit;
 
+namespace trainer {
+
+class TrainerWindows;
+
 // The practice options window: the page number and the four practice modes.
 class TForm3 : public Form
 {
     Q_OBJECT
 
 public:
-    explicit TForm3(AppState &state, QWidget *parent = nullptr);
+    TForm3(AppState &state, TrainerWindows &windows, QWidget *parent = nullptr);
 
+protected:
+    void FormShow() override;
+    void FormDeactivate() override;
+    void FormKeyPress(int &key) override;
+
+private:
     QLabel *Label1;
     SpinEdit *SpinEdit1;
     QCheckBox *CheckBox1;
@@ -33,12 +43,6 @@ public:
     QPushButton *Button3;
     QPushButton *Button4;
 
-protected:
-    void FormShow() override;
-    void FormDeactivate() override;
-    void FormKeyPress(int &key) override;
-
-private:
     void Button1Click();
     void Button2Click();
     void Button3Click();
@@ -47,5 +51,8 @@ private:
     void startPractice(quint8 mode);
     bool pageFieldHasFocus() const;
 
-    AppState &state;
+    AppState &m_state;
+    TrainerWindows &m_windows;
 };
+
+} // namespace trainer

@@ -5,10 +5,13 @@
 #include "ansivalidator.h"
 #include "answercheck.h"
 #include "appstate.h"
+#include "controlnames.h"
 #include "datetime.h"
 #include "ellipse.h"
 #include "learningrecord.h"
 #include "messages.h"
+#include "practicerun.h"
+#include "trainerwindows.h"
 
 #include <QColor>
 #include <QLabel>
@@ -31,8 +34,10 @@ QFont boldFont(QWidget *widget)
 
 } // namespace
 
-TForm4::TForm4(AppState &state, QWidget *parent)
-    : Form(parent), state(state)
+namespace trainer {
+
+TForm4::TForm4(AppState &state, PracticeRun &run, TrainerWindows &windows, QWidget *parent)
+    : Form(parent), m_state(state), m_run(run), m_windows(windows)
 {
     setWindowTitle(QStringLiteral("Vokabix 2"));
     setFixedDialog(594, 121, true);
@@ -78,6 +83,8 @@ TForm4::TForm4(AppState &state, QWidget *parent)
     // The label's own text, the word asked, stays what a reader speaks; no
     // buddy, since an '&' in a Latin word would then become an access key.
     FrageLabel->setAccessibleDescription(QStringLiteral("Frage"));
+    nameControls({{FrageLabel, "FrageLabel"}, {AntwortEdit, "AntwortEdit"}, {OK, "OK"},
+                  {Button1, "Button1"}, {Shape1, "Shape1"}, {Timer1, "Timer1"}});
 
     onKeyPress(AntwortEdit, [this](int &key) { AntwortEditKeyPress(key); });
     onClick(OK, [this] { OKClick(); });
@@ -87,34 +94,34 @@ TForm4::TForm4(AppState &state, QWidget *parent)
     centerOnScreen();
 
     // One generator per program run, shared with the review.
-    state.random.seed(quint32(QTime::currentTime().msecsSinceStartOfDay()));
+    m_state.random.seed(quint32(QTime::currentTime().msecsSinceStartOfDay()));
 }
 
 bool TForm4::PruefeAntwort(const QString &Antwort) const
 {
     return ::PruefeAntwort(ansi::fromUnicode(Antwort),
-                           state.store.Woerter[AktuellesWort].Deutsch.text());
+                           m_state.store.Woerter[m_run.AktuellesWort].Deutsch.text());
 }
 
 bool TForm4::hasCurrentWord() const
 {
-    return AktuellesWort >= 0 && AktuellesWort < state.store.Anzahl;
+    return m_run.AktuellesWort >= 0 && m_run.AktuellesWort < m_state.store.Anzahl;
 }
 
 void TForm4::FormShow()
 {
     OK->hide();
     Button1->hide();
-    Shape1->setVisible(state.settings.Einstellungen.KoennenAnzeigen);
+    Shape1->setVisible(m_state.settings.Einstellungen.KoennenAnzeigen);
     AntwortEdit->setEnabled(true);
     focusControl(AntwortEdit);
-    practice::startRun(state.store.Woerter, state.store.Anzahl, state.Uebungsart);
+    practice::startRun(m_state.store.Woerter, m_state.store.Anzahl, m_run.Uebungsart);
     NaechstesWort();
 }
 
 void TForm4::FormClose()
 {
-    state.store.SpeichereWoerter();
+    m_state.store.SpeichereWoerter();
 }
 
 void TForm4::FormKeyPress(int &key)
@@ -129,14 +136,14 @@ void TForm4::AntwortEditKeyPress(int &key)
         return;
     key = 0;
     // Only a run with a word on show can take an answer.
-    if (!hasCurrentWord() || Versuch >= 3)
+    if (!hasCurrentWord() || m_run.Versuch >= 3)
         return;
 
     const double t = datetime::now();
     const bool accepted = PruefeAntwort(AntwortEdit->text());
-    TWort &word = state.store.Woerter[AktuellesWort];
+    TWort &word = m_state.store.Woerter[m_run.AktuellesWort];
     const practice::AnswerOutcome outcome =
-        practice::recordAnswer(word, Versuch, accepted, t, &datetime::now);
+        practice::recordAnswer(word, m_run.Versuch, accepted, t, &datetime::now);
 
     if (!outcome.questionOver) {
         AntwortEdit->clear();
@@ -155,7 +162,7 @@ void TForm4::AntwortEditKeyPress(int &key)
 void TForm4::OKClick()
 {
     if (hasCurrentWord()) {
-        qint32 &passes = state.store.Woerter[AktuellesWort].Durchgaenge;
+        qint32 &passes = m_state.store.Woerter[m_run.AktuellesWort].Durchgaenge;
         if (passes < std::numeric_limits<qint32>::max())
             ++passes;
     }
@@ -170,7 +177,7 @@ void TForm4::OKClick()
 
 void TForm4::Button1Click()
 {
-    state.windows.form7->showModal();
+    m_windows.showCorrection();
     focusControl(OK);
     clickButton(OK);
 }
@@ -185,8 +192,8 @@ void TForm4::NaechstesWort()
 {
     Shape1->setBrushColor(Qt::black);
     const qint32 next = practice::pickNextWord(
-        state.store.Woerter, state.store.Anzahl, AktuellesWort,
-        [this](quint32 n) { return state.random.bounded(n); });
+        m_state.store.Woerter, m_state.store.Anzahl, m_run.AktuellesWort,
+        [this](quint32 n) { return m_state.random.bounded(n); });
     if (next < 0) {
         forms::showMessage(QStringLiteral("Keine weiteren Wörter"));
         // A close asked for while the window is still being shown may be lost;
@@ -195,17 +202,17 @@ void TForm4::NaechstesWort()
         Timer1->start();
         return;
     }
-    AktuellesWort = next;
-    FrageLabel->setText(ansi::toUnicode(state.store.Woerter[AktuellesWort].Latein.text()));
-    Versuch = 0;
+    m_run.AktuellesWort = next;
+    FrageLabel->setText(ansi::toUnicode(m_state.store.Woerter[m_run.AktuellesWort].Latein.text()));
+    m_run.Versuch = 0;
     AntwortEdit->clear();
 }
 
 void TForm4::ZeigeKoennen()
 {
-    if (!state.settings.Einstellungen.KoennenAnzeigen || !hasCurrentWord())
+    if (!m_state.settings.Einstellungen.KoennenAnzeigen || !hasCurrentWord())
         return;
-    switch (practice::koennenColour(state.store.Woerter[AktuellesWort].Status)) {
+    switch (practice::koennenColour(m_state.store.Woerter[m_run.AktuellesWort].Status)) {
     case practice::KoennenColour::Green:
         Shape1->setBrushColor(QColor(0, 128, 0));
         break;
@@ -219,3 +226,5 @@ void TForm4::ZeigeKoennen()
         break;
     }
 }
+
+} // namespace trainer

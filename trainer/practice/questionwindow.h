@@ -9,27 +9,20 @@ class QLineEdit;
 class QPushButton;
 class QTimer;
 
+namespace trainer {
+
+struct PracticeRun;
+class TrainerWindows;
+
 // The question window: one modal showing is one practice run over the
-// working set.
+// working set. The run's state lives in the PracticeRun it shares with the
+// correction window.
 class TForm4 : public Form
 {
     Q_OBJECT
 
 public:
-    explicit TForm4(AppState &state, QWidget *parent = nullptr);
-
-    QLabel *FrageLabel;
-    QLineEdit *AntwortEdit;
-    QPushButton *OK;
-    QPushButton *Button1;
-    Ellipse *Shape1;
-    QTimer *Timer1;
-
-    // Index in the working set of the word being asked; kept from run to run,
-    // and read by the correction window.
-    qint32 AktuellesWort = 0;
-    // Wrong answers given to the word being asked.
-    qint32 Versuch = 0;
+    TForm4(AppState &state, PracticeRun &run, TrainerWindows &windows, QWidget *parent = nullptr);
 
     bool PruefeAntwort(const QString &Antwort) const;
 
@@ -47,5 +40,16 @@ private:
     void ZeigeKoennen();
     bool hasCurrentWord() const;
 
-    AppState &state;
+    QLabel *FrageLabel;
+    QLineEdit *AntwortEdit;
+    QPushButton *OK;
+    QPushButton *Button1;
+    Ellipse *Shape1;
+    QTimer *Timer1;
+
+    AppState &m_state;
+    PracticeRun &m_run;
+    TrainerWindows &m_windows;
 };
+
+} // namespace trainer

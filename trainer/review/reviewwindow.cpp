@@ -2,14 +2,18 @@
 
 #include "accessibility.h"
 #include "appstate.h"
+#include "controlnames.h"
 #include "reviewclock.h"
 #include "reviewselection.h"
 #include "spinedit.h"
+#include "trainerwindows.h"
 
 #include <QFontInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QSlider>
+
+namespace trainer {
 
 namespace {
 constexpr int kEsc = 27;
@@ -20,23 +24,23 @@ constexpr int kEsc = 27;
 class ShowAgain
 {
 public:
-    ShowAgain(Form *mainWindow, Form *reviewWindow) : m_main(mainWindow), m_review(reviewWindow) {}
+    ShowAgain(TrainerWindows &windows, Form *reviewWindow) : m_windows(windows), m_review(reviewWindow) {}
     ~ShowAgain()
     {
-        if (m_main)
-            m_main->show();
+        m_windows.returnToMainWindow();
         m_review->show();
     }
     ShowAgain(const ShowAgain &) = delete;
     ShowAgain &operator=(const ShowAgain &) = delete;
 
 private:
-    Form *m_main;
+    TrainerWindows &m_windows;
     Form *m_review;
 };
 } // namespace
 
-TForm5::TForm5(AppState &state, QWidget *parent) : Form(parent), m_state(state)
+TForm5::TForm5(AppState &state, TrainerWindows &windows, QWidget *parent)
+    : Form(parent), m_state(state), m_windows(windows)
 {
     setWindowTitle(QStringLiteral("Wörter repetieren"));
     setFixedDialog(440, 257, false);
@@ -79,6 +83,11 @@ TForm5::TForm5(AppState &state, QWidget *parent) : Form(parent), m_state(state)
     nameCriterion(TrackBar2, Label4, QStringLiteral("Können"));
     nameCriterion(TrackBar3, Label6, QStringLiteral("Aktualität"));
     nameCriterion(TrackBar4, Label5, QStringLiteral("Zufall"));
+    nameControls({{Label1, "Label1"}, {SpinEdit1, "SpinEdit1"}, {Label2, "Label2"},
+                  {TrackBar1, "TrackBar1"}, {Label3, "Label3"}, {TrackBar2, "TrackBar2"},
+                  {Label4, "Label4"}, {TrackBar3, "TrackBar3"}, {Label6, "Label6"},
+                  {TrackBar4, "TrackBar4"}, {Label5, "Label5"}, {Button1, "Button1"},
+                  {Button3, "Button3"}, {Button2, "Button2"}});
 
     onClick(Button1, [this] { Button1Click(); });
     onClick(Button2, [this] { Button2Click(); });
@@ -152,14 +161,10 @@ void TForm5::Button1Click()
     selection.selectPortion(store.Wortdatei, store.Woerter, store.Anzahl, portionSize());
     store.takeSnapshot();
 
-    Form *mainWindow = m_state.windows.form1;
-    if (mainWindow)
-        mainWindow->hide();
+    m_windows.hideMainWindow();
     hide();
-    m_state.Uebungsart = 1;
-    ShowAgain showAgain(mainWindow, this);
-    if (Form *question = m_state.windows.form4)
-        question->showModal();
+    ShowAgain showAgain(m_windows, this);
+    m_windows.startPractice(1);
 }
 
 void TForm5::Button2Click()
@@ -169,6 +174,7 @@ void TForm5::Button2Click()
 
 void TForm5::Button3Click()
 {
-    if (Form *statistics = m_state.windows.form6)
-        statistics->showModal();
+    m_windows.showStatistics();
 }
+
+} // namespace trainer

@@ -9,6 +9,10 @@ class SpinEdit;
 struct AppState;
 struct ReviewWeights;
 
+namespace trainer {
+
+class TrainerWindows;
+
 // "Wörter repetieren": picks a portion of words from all pages by a weighted
 // score and has them practised in the question window.
 class TForm5 : public Form
@@ -16,8 +20,12 @@ class TForm5 : public Form
     Q_OBJECT
 
 public:
-    explicit TForm5(AppState &state, QWidget *parent = nullptr);
+    TForm5(AppState &state, TrainerWindows &windows, QWidget *parent = nullptr);
 
+protected:
+    void FormKeyPress(int &key) override;
+
+private:
     QLabel *Label1;
     SpinEdit *SpinEdit1;
     QLabel *Label2;
@@ -33,10 +41,6 @@ public:
     QPushButton *Button3;
     QPushButton *Button2;
 
-protected:
-    void FormKeyPress(int &key) override;
-
-private:
     void Button1Click();
     void Button2Click();
     void Button3Click();
@@ -48,4 +52,7 @@ private:
     int portionSize() const;
 
     AppState &m_state;
+    TrainerWindows &m_windows;
 };
+
+} // namespace trainer

@@ -2,12 +2,15 @@
 
 #include "accessibility.h"
 #include "appstate.h"
+#include "controlnames.h"
 #include "paintbox.h"
 
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+
+namespace trainer {
 
 namespace {
 constexpr int kEsc = 27;
@@ -51,6 +54,8 @@ TForm6::TForm6(AppState &state, QWidget *parent) : Form(parent)
 
     forms::nameButtons(this);
     forms::nameField(PaintBox1, QStringLiteral("Diagramm"));
+    nameControls({{PaintBox1, "PaintBox1"}, {RadioButton1, "RadioButton1"},
+                  {RadioButton2, "RadioButton2"}, {Button1, "Button1"}, {Label1, "Label1"}});
 
     PaintBox1->onPaint = [this](QPainter &painter) { PaintBox1Paint(painter); };
     PaintBox1->onMouseMove = [this](int x, int) { PaintBox1MouseMove(x); };
@@ -106,3 +111,5 @@ void TForm6::FormKeyPress(int &key)
     if (key == kEsc)
         close();
 }
+
+} // namespace trainer

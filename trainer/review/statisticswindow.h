@@ -10,6 +10,8 @@ class QPushButton;
 class QRadioButton;
 struct AppState;
 
+namespace trainer {
+
 // "Statistik": a bar per page 8 to 65, either how often its words were
 // answered or how the answers divide into right, partly right and failed.
 // The figures are those of the word file when the window was created.
@@ -22,12 +24,6 @@ public:
 
     const StatisticsFigures &figures() const { return m_figures; }
 
-    PaintBox *PaintBox1;
-    QRadioButton *RadioButton1;
-    QRadioButton *RadioButton2;
-    QPushButton *Button1;
-    QLabel *Label1;
-
 protected:
     void FormKeyPress(int &key) override;
 
@@ -39,5 +35,13 @@ private:
     void RadioButton2Click();
     void Button1Click();
 
+    PaintBox *PaintBox1;
+    QRadioButton *RadioButton1;
+    QRadioButton *RadioButton2;
+    QPushButton *Button1;
+    QLabel *Label1;
+
     StatisticsFigures m_figures;
 };
+
+} // namespace trainer

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "messages.h"
+
+#include <QList>
+#include <QStringList>
+
+// Collects the boxes and beeps of the window layer while it lives, so that
+// none blocks a test and each can be checked.
+class BoxRecorder
+{
+public:
+    BoxRecorder();
+    ~BoxRecorder();
+    BoxRecorder(const BoxRecorder &) = delete;
+    BoxRecorder &operator=(const BoxRecorder &) = delete;
+
+    QStringList texts() const;
+    void clear();
+
+    QList<forms::ShownBox> boxes;
+    QList<int> beeps;
+};

@@ -1,0 +1,62 @@
+#include "records.h"
+
+#include <QTest>
+
+#include <cstring>
+
+TWort testWord(qint32 page, const char *latin, const char *german, double entered)
+{
+    return newWord(page, QByteArray(latin), QByteArray(german), QByteArray(), entered);
+}
+
+QByteArray recordBytes(const TWort &word)
+{
+    return QByteArray(reinterpret_cast<const char *>(&word), sizeof word);
+}
+
+QByteArray fileBytes(const QVector<TWort> &words)
+{
+    QByteArray bytes;
+    for (const TWort &w : words)
+        bytes += recordBytes(w);
+    return bytes;
+}
+
+QVector<TWort> recordsOf(const QByteArray &bytes)
+{
+    QVector<TWort> words;
+    for (qsizetype at = 0; at + qsizetype(sizeof(TWort)) <= bytes.size(); at += sizeof(TWort)) {
+        TWort w;
+        std::memcpy(&w, bytes.constData() + at, sizeof w);
+        words.append(w);
+    }
+    return words;
+}
+
+void compareRecords(const TWort &a, const TWort &e, TextBytes texts)
+{
+    if (texts == TextBytes::All) {
+        QCOMPARE(recordBytes(a).left(251), recordBytes(e).left(251)); // Art, Lektion, the texts
+    } else {
+        QCOMPARE(a.Art, e.Art);
+        QCOMPARE(a.Lektion, e.Lektion);
+        QCOMPARE(a.Latein.text(), e.Latein.text());
+        QCOMPARE(a.Deutsch.text(), e.Deutsch.text());
+        QCOMPARE(a.Zusatz.text(), e.Zusatz.text());
+    }
+    QCOMPARE(a.Status, e.Status);
+    QCOMPARE(a.Ergebnis, e.Ergebnis);
+    QCOMPARE(a.Richtig1, e.Richtig1);
+    QCOMPARE(a.Richtig2, e.Richtig2);
+    QCOMPARE(a.Richtig3, e.Richtig3);
+    QCOMPARE(a.Falsch, e.Falsch);
+    QCOMPARE(double(a.Eingegeben), double(e.Eingegeben));
+    QCOMPARE(double(a.Geuebt), double(e.Geuebt));
+    QCOMPARE(double(a.Gefragt), double(e.Gefragt));
+    QCOMPARE(double(a.RichtigAm), double(e.RichtigAm));
+    QCOMPARE(double(a.TagMarke), double(e.TagMarke));
+    QCOMPARE(double(a.WocheMarke), double(e.WocheMarke));
+    QCOMPARE(double(a.MonatMarke), double(e.MonatMarke));
+    QCOMPARE(double(a.FehlerAm), double(e.FehlerAm));
+    QCOMPARE(a.Durchgaenge, e.Durchgaenge);
+}
