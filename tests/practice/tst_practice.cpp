@@ -743,7 +743,7 @@ void TestPractice::optionsLoadFailureReturnsToMainWindow()
         QLineEdit *page = control<SpinEdit>(*t.form3, "SpinEdit1")->lineEdit();
         page->clear();
         typeText(page, QStringLiteral("3"));
-        QTimer::singleShot(0, t.form4.get(), [&] {
+        whenShown(*t.form4, [&] {
             runStarted = t.form4->isVisible();
             if (runStarted)
                 t.form4->close();

@@ -50,7 +50,7 @@ private slots:
         qint32 held = 0;
         bool othersHidden = false;
         trainer.runReview([&] {
-            QTimer::singleShot(0, &question, [&] {
+            whenShown(question, [&] {
                 asked = control<QLabel>(question, "FrageLabel")->text().toLatin1();
                 held = trainer.state.store.Anzahl;
                 othersHidden = !trainer.windows.mainWindow.isVisible() && !form.isVisible();

@@ -412,7 +412,7 @@ private slots:
         bool shown = false;
 
         trainer.runReview([&] {
-            QTimer::singleShot(0, &statistics, [&] {
+            whenShown(statistics, [&] {
                 shown = statistics.isVisible();
                 pressEsc(&statistics);
             });
