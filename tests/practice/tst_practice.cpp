@@ -672,6 +672,7 @@ void TestPractice::optionsStartKeys()
     QVERIFY(duringRun);
     QCOMPARE(control<SpinEdit>(*t.form3, "SpinEdit1")->text(), QStringLiteral("7")); // the letter never reached the field
     QVERIFY(t.main.isVisible());
+    QCOMPARE(t.windows.calls, (QStringList{"hide main", QStringLiteral("practice %1").arg(mode), "main"}));
     QVERIFY(!t.form3->isVisible());
     QCOMPARE(t.folder.read(QStringLiteral("Vokabix2.ini")), settingsBytes(7, true, 2, false));
     const QVector<TWort> file = t.fileRecords();
@@ -762,6 +763,7 @@ void TestPractice::optionsLoadFailureReturnsToMainWindow()
     // Not left with two hidden windows: back in the main window, error shown.
     QVERIFY(!runStarted);
     QVERIFY(t.main.isVisible());
+    QCOMPARE(t.windows.calls, (QStringList{"hide main", "main"}));
     QVERIFY(!t.form3->isVisible());
     QVERIFY(!t.form3->isShowingModally());
     QCOMPARE(t.boxes.size(), 1);

@@ -196,6 +196,7 @@ private slots:
         });
 
         QCOMPARE(question.runs, 1);
+        QCOMPARE(trainer.windows.calls, (QStringList{"hide main", "practice 1", "main"}));
         QCOMPARE(question.asked, firstTexts(portion));
         QCOMPARE(question.snapshotCount, portion);
         QCOMPARE(question.mode, quint8(1));
@@ -298,6 +299,7 @@ private slots:
             QVERIFY(trainer.windows.mainWindow.isVisible());
         });
         QCOMPARE(question.runs, 0);
+        QVERIFY(trainer.windows.calls.isEmpty()); // the read failed before the main window stepped aside
         QCOMPARE(trainer.state.store.Anzahl, 0);
         QCOMPARE(trainer.state.store.AlteAnzahl, 0);
         QCOMPARE(trainer.fileBytes(), before);
