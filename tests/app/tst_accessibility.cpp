@@ -6,6 +6,7 @@
 #include "backgroundwindow.h"
 #include "boxes.h"
 #include "controls.h"
+#include "keys.h"
 #include "correctionwindow.h"
 #include "editorwindow.h"
 #include "importwindow.h"
@@ -78,27 +79,6 @@ struct Trainer
                 {"correction", form7}};
     }
 };
-
-QWidget *focused()
-{
-    return QApplication::focusWidget();
-}
-
-void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-{
-    QTest::keyClick(focused(), key, modifiers);
-}
-
-// Types into whatever has the focus; characters beyond ASCII go as key text.
-void type(const QString &text)
-{
-    for (const QChar c : text) {
-        if (c.unicode() < 0x80)
-            QTest::keyClick(focused(), char(c.unicode()));
-        else
-            QTest::sendKeyEvent(QTest::Click, focused(), Qt::Key_unknown, QString(c), Qt::NoModifier);
-    }
-}
 
 QString focusedName()
 {
@@ -385,24 +365,24 @@ private slots:
         KeyboardSession session;
         session.at(control<QPushButton>(*t.form1, "Button3"), [&] {
             QCOMPARE(focusedName(), QStringLiteral("Wörter üben"));
-            type("b");
+            typeIntoFocus("b");
         });
         session.at(control<SpinEdit>(*t.form2, "LektionEdit"), [&] {
             QCOMPARE(focusedName(), QStringLiteral("Seite"));
-            press(Qt::Key_A, Qt::ControlModifier);
-            type("4");
-            press(Qt::Key_Return);
+            pressKey(Qt::Key_A, Qt::ControlModifier);
+            typeIntoFocus("4");
+            pressKey(Qt::Key_Return);
             QCOMPARE(focusedName(), QStringLiteral("Latein"));
-            type("amo");
-            press(Qt::Key_Return);
+            typeIntoFocus("amo");
+            pressKey(Qt::Key_Return);
             QCOMPARE(focusedName(), QStringLiteral("Deutsch"));
-            type("lieben");
-            press(Qt::Key_Return);
-            type("domus");
-            press(Qt::Key_Return);
-            type("Haus");
-            press(Qt::Key_Return);
-            press(Qt::Key_Escape);
+            typeIntoFocus("lieben");
+            pressKey(Qt::Key_Return);
+            typeIntoFocus("domus");
+            pressKey(Qt::Key_Return);
+            typeIntoFocus("Haus");
+            pressKey(Qt::Key_Return);
+            pressKey(Qt::Key_Escape);
         });
         session.at(control<QPushButton>(*t.form1, "Button3"), [&] {
             const QVector<TWort> file = t.fileRecords();
@@ -411,13 +391,13 @@ private slots:
             QCOMPARE(file[1].Deutsch.text(), QByteArray("lieben"));
             QCOMPARE(file[2].Latein.text(), QByteArray("domus"));
             QCOMPARE(file[2].Lektion, 4);
-            type("u");
+            typeIntoFocus("u");
         });
         session.at(control<SpinEdit>(*t.form3, "SpinEdit1"), [&] {
             QCOMPARE(control<SpinEdit>(*t.form3, "SpinEdit1")->text(), QStringLiteral("4"));
-            press(Qt::Key_Return);
+            pressKey(Qt::Key_Return);
             QCOMPARE(focusedName(), QStringLiteral("Neu üben"));
-            press(Qt::Key_Return);
+            pressKey(Qt::Key_Return);
         });
         session.at(control<QLineEdit>(*t.form4, "AntwortEdit"), [&] {
             first = control<QLabel>(*t.form4, "FrageLabel")->text();
@@ -425,29 +405,29 @@ private slots:
             QCOMPARE(spokenName(control<QLabel>(*t.form4, "FrageLabel")), first);
             QCOMPARE(spokenDescription(control<QLabel>(*t.form4, "FrageLabel")), QStringLiteral("Frage"));
             QCOMPARE(focusedName(), QStringLiteral("Antwort"));
-            type(meaning.value(first));
-            press(Qt::Key_Return);
+            typeIntoFocus(meaning.value(first));
+            pressKey(Qt::Key_Return);
             QCOMPARE(focusedName(), QStringLiteral("OK"));
-            type("a");  // "&Abändern", while the focus is on OK
+            typeIntoFocus("a");  // "&Abändern", while the focus is on OK
         });
         session.at(control<QLineEdit>(*t.form7, "Edit1"), [&] {
             QCOMPARE(focusedName(), QStringLiteral("Latein"));
-            press(Qt::Key_Return);
+            pressKey(Qt::Key_Return);
             QCOMPARE(focusedName(), QStringLiteral("Deutsch"));
-            press(Qt::Key_A, Qt::ControlModifier);
-            type(corrected.value(first));
-            press(Qt::Key_Return);
+            pressKey(Qt::Key_A, Qt::ControlModifier);
+            typeIntoFocus(corrected.value(first));
+            pressKey(Qt::Key_Return);
             QCOMPARE(focusedName(), QStringLiteral("OK"));
-            press(Qt::Key_Return);
+            pressKey(Qt::Key_Return);
         });
         session.at(control<QLineEdit>(*t.form4, "AntwortEdit"), [&] {
             second = control<QLabel>(*t.form4, "FrageLabel")->text();
             QCOMPARE(spokenName(control<QLabel>(*t.form4, "FrageLabel")), second);
-            type(meaning.value(second));
-            press(Qt::Key_Return);
-            press(Qt::Key_Return);
+            typeIntoFocus(meaning.value(second));
+            pressKey(Qt::Key_Return);
+            pressKey(Qt::Key_Return);
         });
-        session.at(control<QPushButton>(*t.form1, "Button3"), [&] { press(Qt::Key_Escape); });
+        session.at(control<QPushButton>(*t.form1, "Button3"), [&] { pressKey(Qt::Key_Escape); });
 
         t.hintergrund->show();
         t.form1->show();
@@ -489,37 +469,37 @@ private slots:
         QStringList asked;
 
         KeyboardSession session;
-        session.at(control<QPushButton>(*t.form1, "Button3"), [&] { type("r"); });
+        session.at(control<QPushButton>(*t.form1, "Button3"), [&] { typeIntoFocus("r"); });
         session.at(control<SpinEdit>(*t.form5, "SpinEdit1"), [&] {
             QCOMPARE(focusedName(), QStringLiteral("Anzahl Wörter pro Portion"));
-            press(Qt::Key_A, Qt::ControlModifier);
-            type("5");
-            press(Qt::Key_Tab);
+            pressKey(Qt::Key_A, Qt::ControlModifier);
+            typeIntoFocus("5");
+            pressKey(Qt::Key_Tab);
             QCOMPARE(focusedName(), QStringLiteral("Alter"));
             for (int i = 0; i < 3; ++i)
-                press(Qt::Key_Right);
+                pressKey(Qt::Key_Right);
             for (int i = 0; i < 4; ++i)
-                press(Qt::Key_Tab);
+                pressKey(Qt::Key_Tab);
             QCOMPARE(focusedName(), QStringLiteral("Los!"));
-            press(Qt::Key_Return);
+            pressKey(Qt::Key_Return);
         });
         for (int i = 0; i < 5; ++i) {
             session.at(control<QLineEdit>(*t.form4, "AntwortEdit"), [&] {
                 asked << control<QLabel>(*t.form4, "FrageLabel")->text();
-                type(meaning.value(asked.last()));
-                press(Qt::Key_Return);
-                press(Qt::Key_Return);
+                typeIntoFocus(meaning.value(asked.last()));
+                pressKey(Qt::Key_Return);
+                pressKey(Qt::Key_Return);
             });
         }
         session.at(control<QPushButton>(*t.form5, "Button1"), [&] {
-            press(Qt::Key_Tab);
-            press(Qt::Key_Tab);
+            pressKey(Qt::Key_Tab);
+            pressKey(Qt::Key_Tab);
             QCOMPARE(focusedName(), QStringLiteral("Statistik..."));
-            press(Qt::Key_Return);
+            pressKey(Qt::Key_Return);
         });
-        session.at(t.form6, [&] { press(Qt::Key_Escape); });
-        session.at(control<QPushButton>(*t.form5, "Button3"), [&] { press(Qt::Key_Escape); });
-        session.at(control<QPushButton>(*t.form1, "Button3"), [&] { press(Qt::Key_Escape); });
+        session.at(t.form6, [&] { pressKey(Qt::Key_Escape); });
+        session.at(control<QPushButton>(*t.form5, "Button3"), [&] { pressKey(Qt::Key_Escape); });
+        session.at(control<QPushButton>(*t.form1, "Button3"), [&] { pressKey(Qt::Key_Escape); });
 
         t.hintergrund->show();
         t.form1->show();

@@ -25,3 +25,25 @@ void pressEsc(QWidget *window)
     QWidget *target = window->focusWidget();
     QTest::keyClick(target ? target : window, Qt::Key_Escape);
 }
+
+QWidget *focused()
+{
+    return QApplication::focusWidget();
+}
+
+void pressKey(Qt::Key key, Qt::KeyboardModifiers modifiers)
+{
+    QTest::keyClick(focused(), key, modifiers);
+}
+
+void typeIntoFocus(const QString &text)
+{
+    for (const QChar c : text) {
+        if (c == QLatin1Char('\b'))
+            QTest::keyClick(focused(), Qt::Key_Backspace);
+        else if (c.unicode() < 0x80)
+            QTest::keyClick(focused(), char(c.unicode()));
+        else
+            QTest::sendKeyEvent(QTest::Click, focused(), Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+}

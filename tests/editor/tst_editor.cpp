@@ -3,6 +3,7 @@
 #include "controls.h"
 #include "datetime.h"
 #include "editorwindow.h"
+#include "keys.h"
 #include "modal.h"
 #include "records.h"
 #include "spinedit.h"
@@ -118,33 +119,10 @@ void verifyNewWord(const TWort &w, qint32 page, const QByteArray &latin, const Q
         QCOMPARE(stamp, entered);
 }
 
-QWidget *focused()
-{
-    return QApplication::focusWidget();
-}
-
 bool hasFocus(QWidget *control)
 {
     QWidget *now = focused();
     return now && (now == control || control->isAncestorOf(now));
-}
-
-void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-{
-    QTest::keyClick(focused(), key, modifiers);
-}
-
-// Types into the focused control; characters beyond ASCII go as key text.
-void type(const QString &text)
-{
-    for (const QChar c : text) {
-        if (c == QLatin1Char('\b'))
-            QTest::keyClick(focused(), Qt::Key_Backspace);
-        else if (c.unicode() < 0x80)
-            QTest::keyClick(focused(), char(c.unicode()));
-        else
-            QTest::sendKeyEvent(QTest::Click, focused(), Qt::Key_unknown, QString(c), Qt::NoModifier);
-    }
 }
 
 void clickOn(QWidget *widget)
@@ -214,10 +192,10 @@ struct Session : TrainerFixture
     void selectByKeys(int row)
     {
         clickOn(control<QLineEdit>(editor, "LateinEdit"));
-        press(Qt::Key_Tab);
-        press(Qt::Key_Home);
+        pressKey(Qt::Key_Tab);
+        pressKey(Qt::Key_Home);
         for (int i = 0; i < row; ++i)
-            press(Qt::Key_Down);
+            pressKey(Qt::Key_Down);
     }
 };
 
@@ -400,23 +378,23 @@ void EditorTest::tabVisitsOnlyLatinFieldAndList()
         for (const auto &[from, to] : steps) {
             from->setFocus(Qt::OtherFocusReason);
             QVERIFY(hasFocus(from));
-            press(Qt::Key_Tab);
+            pressKey(Qt::Key_Tab);
             QVERIFY2(hasFocus(to), qPrintable(from->metaObject()->className()));
         }
         // '.' in the list beeps and still reaches the list.
         control<QListWidget>(e, "ListBox1")->setFocus(Qt::OtherFocusReason);
-        type(QStringLiteral("."));
+        typeIntoFocus(QStringLiteral("."));
         QCOMPARE(m_recorder->beeps, QList<int>{1});
         // Arriving by Tab keeps the caret and selects nothing.
         control<QLineEdit>(e, "LateinEdit")->setText(QStringLiteral("laudo"));
         control<QLineEdit>(e, "LateinEdit")->setCursorPosition(2);
         control<QListWidget>(e, "ListBox1")->setFocus(Qt::OtherFocusReason);
-        press(Qt::Key_Tab);
+        pressKey(Qt::Key_Tab);
         QVERIFY(hasFocus(control<QLineEdit>(e, "LateinEdit")));
         QVERIFY(!control<QLineEdit>(e, "LateinEdit")->hasSelectedText());
         QCOMPARE(control<QLineEdit>(e, "LateinEdit")->cursorPosition(), 2);
         // Neither field takes a character that Windows-1252 cannot hold.
-        type(QStringLiteral("ł"));
+        typeIntoFocus(QStringLiteral("ł"));
         QCOMPARE(control<QLineEdit>(e, "LateinEdit")->text(), QStringLiteral("laudo"));
         control<QLineEdit>(e, "LateinEdit")->clear();
     });
@@ -433,29 +411,29 @@ void EditorTest::typingCycle()
         QVERIFY(hasFocus(control<SpinEdit>(e, "LektionEdit")));
         QCOMPARE(listTexts(control<QListWidget>(e, "ListBox1")), (QStringList{"amo", "laudo", "porta", "amo", "voco"}));
 
-        press(Qt::Key_Return);          // in the page field: "Neues Wort"
+        pressKey(Qt::Key_Return);          // in the page field: "Neues Wort"
         QVERIFY(hasFocus(control<QLineEdit>(e, "LateinEdit")));
-        type(QStringLiteral("amicus"));
-        press(Qt::Key_Return);
+        typeIntoFocus(QStringLiteral("amicus"));
+        pressKey(Qt::Key_Return);
         QVERIFY(hasFocus(control<QLineEdit>(e, "DeutschEdit")));
         QCOMPARE(control<QListWidget>(e, "ListBox1")->count(), 6);
         QCOMPARE(control<QListWidget>(e, "ListBox1")->item(5)->text(), QStringLiteral("amicus"));
         QCOMPARE(selectedRow(control<QListWidget>(e, "ListBox1")), 5);
-        type(QStringLiteral("Freund, Gefährte"));
+        typeIntoFocus(QStringLiteral("Freund, Gefährte"));
         QVERIFY(m_recorder->beeps.isEmpty());
-        press(Qt::Key_Enter);
+        pressKey(Qt::Key_Enter);
         QCOMPARE(m_recorder->beeps, QList<int>{0});
         QVERIFY(hasFocus(control<QLineEdit>(e, "LateinEdit")));
         QVERIFY(control<QLineEdit>(e, "LateinEdit")->text().isEmpty() && control<QLineEdit>(e, "DeutschEdit")->text().isEmpty());
         QCOMPARE(selectedRow(control<QListWidget>(e, "ListBox1")), -1);
 
-        type(longLatin);
+        typeIntoFocus(longLatin);
         QCOMPARE(control<QLineEdit>(e, "LateinEdit")->text(), longLatin.left(80));
-        press(Qt::Key_Return);
-        type(QStringLiteral("€uro"));
-        press(Qt::Key_Return);
+        pressKey(Qt::Key_Return);
+        typeIntoFocus(QStringLiteral("€uro"));
+        pressKey(Qt::Key_Return);
         QCOMPARE(s.wordFile(), fileBytes(words));   // nothing written before the closing
-        press(Qt::Key_Escape);
+        pressKey(Qt::Key_Escape);
     });
     const double after = datetime::now();
 
@@ -517,22 +495,22 @@ void EditorTest::changeWord()
         QCOMPARE(ansiBytes(control<QLineEdit>(e, "LateinEdit")->text()), shown.Latein.text());
         QCOMPARE(ansiBytes(control<QLineEdit>(e, "DeutschEdit")->text()), shown.Deutsch.text());
 
-        press(Qt::Key_Return);
+        pressKey(Qt::Key_Return);
         QVERIFY(hasFocus(control<QLineEdit>(e, "LateinEdit")));
         if (!latin.isNull()) {
             control<QLineEdit>(e, "LateinEdit")->selectAll();
-            type(latin);
+            typeIntoFocus(latin);
         }
-        press(Qt::Key_Return);
+        pressKey(Qt::Key_Return);
         QVERIFY(hasFocus(control<QLineEdit>(e, "DeutschEdit")));
         QCOMPARE(control<QListWidget>(e, "ListBox1")->selectedItems().value(0)->text(), control<QLineEdit>(e, "LateinEdit")->text());
         if (!german.isNull()) {
             control<QLineEdit>(e, "DeutschEdit")->selectAll();
-            type(german);
+            typeIntoFocus(german);
         }
-        press(Qt::Key_Return);
+        pressKey(Qt::Key_Return);
         QVERIFY(control<QLineEdit>(e, "LateinEdit")->text().isEmpty() && control<QLineEdit>(e, "DeutschEdit")->text().isEmpty());
-        press(Qt::Key_Escape);
+        pressKey(Qt::Key_Escape);
     });
     QCOMPARE(s.wordFile(), expectedFile(words, file));
 }
@@ -545,13 +523,13 @@ void EditorTest::laterOfEqualWordsKeepsItsText()
     s.open([&] {
         s.selectByMouse(3);
         QCOMPARE(control<QLineEdit>(e, "DeutschEdit")->text(), QStringLiteral("anhänglich sein"));
-        press(Qt::Key_Return);
-        press(Qt::Key_Return);   // leaves the Latin field with the text the list holds
+        pressKey(Qt::Key_Return);
+        pressKey(Qt::Key_Return);   // leaves the Latin field with the text the list holds
         QVERIFY(control<QLineEdit>(e, "LateinEdit")->text().isEmpty() && control<QLineEdit>(e, "DeutschEdit")->text().isEmpty());
         QCOMPARE(selectedRow(control<QListWidget>(e, "ListBox1")), -1);
         QVERIFY(hasFocus(control<QLineEdit>(e, "LateinEdit")));
         QCOMPARE(listTexts(control<QListWidget>(e, "ListBox1")), (QStringList{"amo", "laudo", "porta", "amo", "voco"}));
-        press(Qt::Key_Escape);
+        pressKey(Qt::Key_Escape);
     });
     QCOMPARE(s.wordFile(), fileBytes(words));
 }
@@ -562,18 +540,18 @@ void EditorTest::wordsDifferingInCase()
     Session s(words, 7);
     TForm2 &e = s.editor;
     s.open([&] {
-        press(Qt::Key_Return);
-        type(QStringLiteral("Amo"));
-        press(Qt::Key_Return);
+        pressKey(Qt::Key_Return);
+        typeIntoFocus(QStringLiteral("Amo"));
+        pressKey(Qt::Key_Return);
         // A new word of its own, and the list selects the first entry that
         // reads alike; the fields keep what was typed.
         QCOMPARE(control<QListWidget>(e, "ListBox1")->count(), 6);
         QCOMPARE(selectedRow(control<QListWidget>(e, "ListBox1")), 0);
         QCOMPARE(control<QLineEdit>(e, "LateinEdit")->text(), QStringLiteral("Amo"));
         QCOMPARE(control<QLineEdit>(e, "DeutschEdit")->text(), QString());
-        type(QStringLiteral("Liebe"));
-        press(Qt::Key_Return);
-        press(Qt::Key_Escape);
+        typeIntoFocus(QStringLiteral("Liebe"));
+        pressKey(Qt::Key_Return);
+        pressKey(Qt::Key_Escape);
     });
     const QByteArray file = s.wordFile();
     QCOMPARE(file.left(7 * kRecordSize), fileBytes(words));
@@ -616,7 +594,7 @@ void EditorTest::deleteEntry()
     s.open([&] {
         s.selectByMouse(row);
         QVERIFY(!control<QLineEdit>(e, "LateinEdit")->text().isEmpty());
-        press(Qt::Key_Delete, modifiers);
+        pressKey(Qt::Key_Delete, modifiers);
         QCOMPARE(control<QListWidget>(e, "ListBox1")->count(), 4);
         QCOMPARE(selectedRow(control<QListWidget>(e, "ListBox1")), selectedAfter);
         QVERIFY(control<QLineEdit>(e, "LateinEdit")->text().isEmpty() && control<QLineEdit>(e, "DeutschEdit")->text().isEmpty());
@@ -627,7 +605,7 @@ void EditorTest::deleteEntry()
             QCOMPARE(ansiBytes(control<QLineEdit>(e, "LateinEdit")->text()), s.state.store.Woerter[selectedAfter].Latein.text());
             QCOMPARE(ansiBytes(control<QLineEdit>(e, "DeutschEdit")->text()), s.state.store.Woerter[selectedAfter].Deutsch.text());
         }
-        press(Qt::Key_Escape);
+        pressKey(Qt::Key_Escape);
     });
     QCOMPARE(s.wordFile(), expectedFile(words, file));
 }
@@ -640,16 +618,16 @@ void EditorTest::pageChangeWritesBack()
     QByteArray atPageChange;
     const double before = datetime::now();
     s.open([&] {
-        press(Qt::Key_Return);
-        type(QStringLiteral("navis"));
-        press(Qt::Key_Return);
-        type(QStringLiteral("Schiff"));
-        press(Qt::Key_Return);
+        pressKey(Qt::Key_Return);
+        typeIntoFocus(QStringLiteral("navis"));
+        pressKey(Qt::Key_Return);
+        typeIntoFocus(QStringLiteral("Schiff"));
+        pressKey(Qt::Key_Return);
 
         s.selectByMouse(1);
         clickOn(control<SpinEdit>(e, "LektionEdit")->lineEdit());
         control<SpinEdit>(e, "LektionEdit")->lineEdit()->selectAll();
-        type(QStringLiteral("8"));
+        typeIntoFocus(QStringLiteral("8"));
         atPageChange = s.wordFile();
         QCOMPARE(s.state.store.AktuelleLektion, 8);
         QCOMPARE(listTexts(control<QListWidget>(e, "ListBox1")), QStringList{"sum"});
@@ -659,9 +637,9 @@ void EditorTest::pageChangeWritesBack()
         QCOMPARE(control<QLineEdit>(e, "LateinEdit")->text(), QStringLiteral("laudo"));
         QCOMPARE(control<QLineEdit>(e, "DeutschEdit")->text(), QStringLiteral("loben"));
         clickOn(control<QLineEdit>(e, "LateinEdit"));
-        press(Qt::Key_Return);
+        pressKey(Qt::Key_Return);
         QCOMPARE(listTexts(control<QListWidget>(e, "ListBox1")), (QStringList{"sum", "laudo"}));
-        press(Qt::Key_Escape);
+        pressKey(Qt::Key_Escape);
     });
     const double after = datetime::now();
 
@@ -708,12 +686,12 @@ void EditorTest::pageFieldText()
         QCOMPARE(listTexts(control<QListWidget>(e, "ListBox1")), QStringList{"tres"});
         control<SpinEdit>(e, "LektionEdit")->lineEdit()->selectAll();
         for (int i = 0; i < keys.size(); ++i) {
-            type(keys.mid(i, 1));
+            typeIntoFocus(keys.mid(i, 1));
             QCOMPARE(listTexts(control<QListWidget>(e, "ListBox1")).join(QLatin1Char(',')), listAfterEachKey.at(i));
         }
         clickOn(control<QLineEdit>(e, "LateinEdit"));
         QCOMPARE(listTexts(control<QListWidget>(e, "ListBox1")).join(QLatin1Char(',')), listAfterLeaving);
-        press(Qt::Key_Escape);
+        pressKey(Qt::Key_Escape);
     });
     QCOMPARE(s.folder.read(kSettingsFile), settingsBytes(page));
     QCOMPARE(s.wordFile(), fileBytes(words));
@@ -801,14 +779,14 @@ void EditorTest::unfinishedWordAtClose()
     };
 
     s.open([&] {
-        press(Qt::Key_Return);
-        type(QStringLiteral("navis"));
+        pressKey(Qt::Key_Return);
+        typeIntoFocus(QStringLiteral("navis"));
         if (!german.isNull()) {
-            press(Qt::Key_Return);
-            type(german);
+            pressKey(Qt::Key_Return);
+            typeIntoFocus(german);
         }
         if (closeBy == QLatin1String("esc"))
-            press(Qt::Key_Escape);
+            pressKey(Qt::Key_Escape);
         else if (closeBy == QLatin1String("button"))
             clickOn(control<QPushButton>(e, "Button2"));
         else
@@ -822,7 +800,7 @@ void EditorTest::unfinishedWordAtClose()
     s.open([&] {
         QCOMPARE(control<SpinEdit>(e, "LektionEdit")->value(), pageBetween);
         QCOMPARE(newWordInFile(), whileSecond);
-        press(Qt::Key_Escape);
+        pressKey(Qt::Key_Escape);
     });
     QCOMPARE(newWordInFile(), afterSecond);
     QCOMPARE(s.wordFile().left(words.size() * kRecordSize), fileBytes(words));
@@ -861,35 +839,35 @@ void EditorTest::refusesWord102()
     TForm2 &e = s.editor;
     s.open([&] {
         QCOMPARE(control<QListWidget>(e, "ListBox1")->count(), 101);
-        press(Qt::Key_Return);
-        type(QStringLiteral("novum"));
-        press(Qt::Key_Return);
+        pressKey(Qt::Key_Return);
+        typeIntoFocus(QStringLiteral("novum"));
+        pressKey(Qt::Key_Return);
         QCOMPARE(m_recorder->boxes.size(), 1);
         QCOMPARE(int(m_recorder->boxes.first().kind), int(forms::BoxKind::Message));
         QVERIFY(m_recorder->boxes.first().text.contains(QStringLiteral("höchstens 101 Wörter")));
         QCOMPARE(s.state.store.Anzahl, 101);
         QCOMPARE(control<QListWidget>(e, "ListBox1")->count(), 101);
         // Leaving the German field refuses the same word: no second box.
-        type(QStringLiteral("neu"));
-        press(Qt::Key_Return);
+        typeIntoFocus(QStringLiteral("neu"));
+        pressKey(Qt::Key_Return);
         QCOMPARE(s.state.store.Anzahl, 101);
         QCOMPARE(m_recorder->boxes.size(), 1);
         // Another word is refused again, once.
-        type(QStringLiteral("alius"));
-        press(Qt::Key_Return);
-        type(QStringLiteral("anderer"));
-        press(Qt::Key_Return);
+        typeIntoFocus(QStringLiteral("alius"));
+        pressKey(Qt::Key_Return);
+        typeIntoFocus(QStringLiteral("anderer"));
+        pressKey(Qt::Key_Return);
         QCOMPARE(m_recorder->boxes.size(), 2);
         QCOMPARE(s.state.store.Anzahl, 101);
 
         // A word the page already holds can still be changed.
         m_recorder->boxes.clear();
-        type(QStringLiteral("w050"));
-        press(Qt::Key_Return);
-        type(QStringLiteral("geändert"));
-        press(Qt::Key_Return);
+        typeIntoFocus(QStringLiteral("w050"));
+        pressKey(Qt::Key_Return);
+        typeIntoFocus(QStringLiteral("geändert"));
+        pressKey(Qt::Key_Return);
         QVERIFY(m_recorder->boxes.isEmpty());
-        press(Qt::Key_Escape);
+        pressKey(Qt::Key_Escape);
     });
     QVector<TWort> expected = words;
     expected[50].Deutsch.setText("ge\xe4ndert");
@@ -902,15 +880,15 @@ void EditorTest::fileErrorOnCloseKeepsWindowOpen()
     Session s(words, 7);
     TForm2 &e = s.editor;
     s.open([&] {
-        press(Qt::Key_Return);
-        type(QStringLiteral("navis"));
-        press(Qt::Key_Return);
-        type(QStringLiteral("Schiff"));
-        press(Qt::Key_Return);
+        pressKey(Qt::Key_Return);
+        typeIntoFocus(QStringLiteral("navis"));
+        pressKey(Qt::Key_Return);
+        typeIntoFocus(QStringLiteral("Schiff"));
+        pressKey(Qt::Key_Return);
 
         // Another program left half a record at the end of the word file.
         s.folder.write(kWordFile, fileBytes(words) + QByteArray(100, 'z'));
-        press(Qt::Key_Escape);
+        pressKey(Qt::Key_Escape);
         QVERIFY(e.isVisible());
         QCOMPARE(m_recorder->boxes.size(), 1);
         QCOMPARE(int(m_recorder->boxes.first().kind), int(forms::BoxKind::Error));
@@ -918,7 +896,7 @@ void EditorTest::fileErrorOnCloseKeepsWindowOpen()
 
         s.folder.write(kWordFile, fileBytes(words));
         QCOMPARE(control<QListWidget>(e, "ListBox1")->count(), 6);
-        press(Qt::Key_Escape);
+        pressKey(Qt::Key_Escape);
         QVERIFY(!e.isVisible());
     });
     const QVector<TWort> records = recordsOf(s.wordFile());
