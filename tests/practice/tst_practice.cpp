@@ -170,6 +170,8 @@ private slots:
     void correction_data();
     void correction();
     void correctedMeaningCountsForTheRestOfTheRun();
+    void correctionWorksOnTheRunsWord_data();
+    void correctionWorksOnTheRunsWord();
     void optionsStartKeys_data();
     void optionsStartKeys();
     void optionsShowAndStoreSettings_data();
@@ -618,6 +620,50 @@ void TestPractice::correctedMeaningCountsForTheRestOfTheRun()
     QCOMPARE(w.Status, quint8(3));
     QCOMPARE(w.Durchgaenge, 1);
     QCOMPARE(double(w.RichtigAm), kEntered);
+}
+
+void TestPractice::correctionWorksOnTheRunsWord_data()
+{
+    QTest::addColumn<int>("index");   // the run's AktuellesWort
+    QTest::addColumn<bool>("aWord");  // whether it names a word of the working set
+    QTest::newRow("first") << 0 << true;
+    QTest::newRow("last") << 1 << true;
+    QTest::newRow("none before the first") << -1 << false;
+    QTest::newRow("none behind the last") << 2 << false;
+}
+
+// The correction window reads and writes the word the shared run names,
+// with no question window about; an index naming no word changes nothing.
+void TestPractice::correctionWorksOnTheRunsWord()
+{
+    QFETCH(int, index);
+    QFETCH(bool, aWord);
+
+    Trainer t({word(5, "socius", "Gef\xe4hrte"), word(5, "bellum", "Krieg")});
+    t.state.store.LadeLektion(5);
+    // One slot behind the working set too: a write there would be lost with the next load.
+    const QVector<TWort> before(t.state.store.Woerter, t.state.store.Woerter + 3);
+    t.run.AktuellesWort = index;
+
+    QString shownLatin;
+    runModal(*t.form7, [&] {
+        QLineEdit *german = control<QLineEdit>(*t.form7, "Edit2");
+        shownLatin = control<QLineEdit>(*t.form7, "Edit1")->text();
+        german->clear();
+        typeText(german, QStringLiteral("Genosse"));
+        QTest::mouseClick(control<QPushButton>(*t.form7, "Button1"), Qt::LeftButton);
+    });
+
+    QCOMPARE(t.state.store.Anzahl, 2);
+    for (int i = 0; i < 3; ++i) {
+        TWort expected = before[i];
+        if (aWord && i == index)
+            expected.Deutsch.setText("Genosse");
+        QCOMPARE(recordBytes(t.state.store.Woerter[i]), recordBytes(expected));
+    }
+    if (aWord)
+        QCOMPARE(shownLatin, QString::fromLatin1(before[index].Latein.text()));
+    QVERIFY(t.boxes.isEmpty());
 }
 
 void TestPractice::optionsStartKeys_data()
