@@ -32,21 +32,19 @@ private slots:
 
     void firstStartInEmptyFolder()
     {
-        TestFolder folder;
-        AppState state;
-        RecordingWindows windows;
-        TForm1 form(state, windows);
+        TrainerFixture t;
+        TForm1 form(t.state, t.windows);
         QVERIFY(!form.hasFileError());
-        QVERIFY(QFile::exists(folder.file("vokabix2.dat")));
-        QCOMPARE(folder.read("vokabix2.dat").size(), 0);
-        QVERIFY(QFile::exists(folder.file("Vokabix2.ini")));
+        QVERIFY(QFile::exists(t.folder.file("vokabix2.dat")));
+        QCOMPARE(t.folder.read("vokabix2.dat").size(), 0);
+        QVERIFY(QFile::exists(t.folder.file("Vokabix2.ini")));
 
         form.show();
         QVERIFY(QTest::qWaitForWindowActive(&form));
         QCOMPARE(form.windowTitle(), QStringLiteral("Vokabix 2"));
         QCOMPARE(QApplication::focusWidget(), control<QPushButton>(form, "Button3"));
         // The first activation writes the defaults.
-        QCOMPARE(folder.read("Vokabix2.ini"), kDefaultSettings);
+        QCOMPARE(t.folder.read("Vokabix2.ini"), kDefaultSettings);
         QVERIFY(boxes().isEmpty());
     }
 
@@ -113,14 +111,12 @@ private slots:
     void quitClosesFileThenWritesSettings()
     {
         QFETCH(QString, how);
-        TestFolder folder;
-        AppState state;
-        RecordingWindows windows;
-        TForm1 form(state, windows);
+        TrainerFixture t;
+        TForm1 form(t.state, t.windows);
         QSignalSpy closed(&form, &TForm1::closed);
         form.show();
         QVERIFY(QTest::qWaitForWindowActive(&form));
-        state.settings.Einstellungen.Seite = 42;
+        t.state.settings.Einstellungen.Seite = 42;
 
         if (how == "esc")
             typeCharacter(QApplication::focusWidget(), Qt::Key_Escape, QStringLiteral("\x1b"));
@@ -131,9 +127,9 @@ private slots:
 
         QCOMPARE(closed.count(), 1);
         QVERIFY(!form.isVisible());
-        QVERIFY(!state.store.Wortdatei.isOpen());
-        QCOMPARE(folder.read("Vokabix2.ini").left(4), QByteArray("\x2a\x00\x00\x00", 4));
-        QCOMPARE(folder.read("Vokabix2.ini").size(), 16);
+        QVERIFY(!t.state.store.Wortdatei.isOpen());
+        QCOMPARE(t.folder.read("Vokabix2.ini").left(4), QByteArray("\x2a\x00\x00\x00", 4));
+        QCOMPARE(t.folder.read("Vokabix2.ini").size(), 16);
     }
 
     void returningFromModalWindowWritesSettingsAgain()
@@ -159,17 +155,15 @@ private slots:
 
     void unopenableWordFileEndsWithMessage()
     {
-        TestFolder folder;
+        TrainerFixture t;
         // A folder of that name can be neither opened nor created as a file.
-        QVERIFY(QDir(folder.path()).mkdir("vokabix2.dat"));
-        AppState state;
-        RecordingWindows windows;
-        TForm1 form(state, windows);
+        QVERIFY(QDir(t.folder.path()).mkdir("vokabix2.dat"));
+        TForm1 form(t.state, t.windows);
         QVERIFY(form.hasFileError());
         QCOMPARE(boxes().size(), 1);
         QCOMPARE(boxes()[0].kind, forms::BoxKind::Message);
         QCOMPARE(boxes()[0].text, QStringLiteral("Die Wörterdatei kann nicht geöffnet werden."));
-        QVERIFY(!QFile::exists(folder.file("Vokabix2.ini")));
+        QVERIFY(!QFile::exists(t.folder.file("Vokabix2.ini")));
     }
 
     void startRepairThatCannotRunSaysWhatHappened()
@@ -193,11 +187,9 @@ private slots:
 
     void unwritableSettingsStillLetTheProgramEnd()
     {
-        TestFolder folder;
-        QVERIFY(QDir(folder.path()).mkdir("Vokabix2.ini"));
-        AppState state;
-        RecordingWindows windows;
-        TForm1 form(state, windows);
+        TrainerFixture t;
+        QVERIFY(QDir(t.folder.path()).mkdir("Vokabix2.ini"));
+        TForm1 form(t.state, t.windows);
         QSignalSpy closed(&form, &TForm1::closed);
         form.show();
         QVERIFY(QTest::qWaitForWindowActive(&form));
