@@ -9,7 +9,7 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Wortlisten"));
-    WordListsWindow window;
+    lists::WordListsWindow window;
     window.show();
     // A list handed over by the file manager is opened at once.
     const QStringList arguments = QApplication::arguments();

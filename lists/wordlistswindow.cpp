@@ -27,7 +27,7 @@
 
 #include <memory>
 
-using lists::JobResult;
+namespace lists {
 
 namespace {
 
@@ -48,13 +48,13 @@ WordListsWindow::WordListsWindow(QWidget *parent)
 {
     setWindowTitle(QStringLiteral("Wortlisten"));
     buildLayout();
-    connect(m_watcher, &QFutureWatcher<JobResult>::progressRangeChanged, progressBar, &QProgressBar::setRange);
-    connect(m_watcher, &QFutureWatcher<JobResult>::progressValueChanged, progressBar, &QProgressBar::setValue);
+    connect(m_watcher, &QFutureWatcher<JobResult>::progressRangeChanged, m_progressBar, &QProgressBar::setRange);
+    connect(m_watcher, &QFutureWatcher<JobResult>::progressValueChanged, m_progressBar, &QProgressBar::setValue);
     connect(m_watcher, &QFutureWatcher<JobResult>::finished, this, [this] {
         const JobResult result = m_watcher->future().result();
         m_busy = false;
-        progressBar->hide();
-        resultLabel->clear();
+        m_progressBar->hide();
+        m_resultLabel->clear();
         const auto done = std::exchange(m_done, nullptr);
         done(result);
         updateButtons();
@@ -63,29 +63,29 @@ WordListsWindow::WordListsWindow(QWidget *parent)
         if (!m_busy)
             emit idle();
     });
-    connect(chooseButton, &QPushButton::clicked, this, &WordListsWindow::chooseList);
-    connect(pageCheck, &QCheckBox::toggled, this, [this](bool on) {
-        pageSpin->setEnabled(on);
+    connect(m_chooseButton, &QPushButton::clicked, this, &WordListsWindow::chooseList);
+    connect(m_pageCheck, &QCheckBox::toggled, this, [this](bool on) {
+        m_pageSpin->setEnabled(on);
         m_previewAccepted = false;
-        takeButton->setEnabled(false);
+        m_takeButton->setEnabled(false);
         refreshPreview();
     });
     // Leaving the field also ends the editing; only a new page needs a new preview.
-    connect(pageSpin, &QSpinBox::editingFinished, this, [this] {
+    connect(m_pageSpin, &QSpinBox::editingFinished, this, [this] {
         if (givenPage() != m_previewPage)
             refreshPreview();
     });
-    connect(takeButton, &QPushButton::clicked, this, &WordListsWindow::take);
-    connect(exportButton, &QPushButton::clicked, this, &WordListsWindow::chooseExport);
-    connect(pdfButton, &QPushButton::clicked, this, &WordListsWindow::choosePdf);
-    connect(printButton, &QPushButton::clicked, this, &WordListsWindow::print);
+    connect(m_takeButton, &QPushButton::clicked, this, &WordListsWindow::take);
+    connect(m_exportButton, &QPushButton::clicked, this, &WordListsWindow::chooseExport);
+    connect(m_pdfButton, &QPushButton::clicked, this, &WordListsWindow::choosePdf);
+    connect(m_printButton, &QPushButton::clicked, this, &WordListsWindow::print);
 
     start(QStringLiteral("Die Wörterdatei wird gelesen …"),
           [file = m_wordFile](const lists::Progress &) { return lists::readPages(file); },
           [this](const JobResult &r) {
               showPages(r.pages);
               if (!r.ok)
-                  resultLabel->setText(r.message);
+                  m_resultLabel->setText(r.message);
           });
 }
 
@@ -97,93 +97,106 @@ WordListsWindow::~WordListsWindow()
 
 void WordListsWindow::buildLayout()
 {
-    listPathEdit = new QLineEdit;
-    listPathEdit->setReadOnly(true);
-    listPathEdit->setPlaceholderText(QStringLiteral("Noch keine Liste gewählt"));
-    listPathEdit->setAccessibleName(QStringLiteral("Gewählte Liste"));
-    chooseButton = button(QStringLiteral("Liste ö&ffnen …"), QStringLiteral("Liste öffnen"));
-    pageCheck = new QCheckBox(QStringLiteral("&Seite für alle Zeilen:"));
-    pageCheck->setAccessibleName(QStringLiteral("Seite für alle Zeilen"));
-    pageSpin = new QSpinBox;
-    pageSpin->setRange(-999999, 999999);
-    pageSpin->setValue(1);
-    pageSpin->setEnabled(false);
-    pageSpin->setAccessibleName(QStringLiteral("Seite aller Zeilen"));
+    m_listPathEdit = new QLineEdit;
+    m_listPathEdit->setReadOnly(true);
+    m_listPathEdit->setPlaceholderText(QStringLiteral("Noch keine Liste gewählt"));
+    m_listPathEdit->setAccessibleName(QStringLiteral("Gewählte Liste"));
+    m_chooseButton = button(QStringLiteral("Liste ö&ffnen …"), QStringLiteral("Liste öffnen"));
+    m_pageCheck = new QCheckBox(QStringLiteral("&Seite für alle Zeilen:"));
+    m_pageCheck->setAccessibleName(QStringLiteral("Seite für alle Zeilen"));
+    m_pageSpin = new QSpinBox;
+    m_pageSpin->setRange(-999999, 999999);
+    m_pageSpin->setValue(1);
+    m_pageSpin->setEnabled(false);
+    m_pageSpin->setAccessibleName(QStringLiteral("Seite aller Zeilen"));
 
-    previewTable = new QTableWidget(0, 4);
-    previewTable->setHorizontalHeaderLabels({QStringLiteral("Seite"), QStringLiteral("Latein"),
+    m_previewTable = new QTableWidget(0, 4);
+    m_previewTable->setHorizontalHeaderLabels({QStringLiteral("Seite"), QStringLiteral("Latein"),
                                              QStringLiteral("Deutsch"), QStringLiteral("Hinweis")});
-    previewTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    previewTable->setSelectionBehavior(QAbstractItemView::SelectRows);
-    previewTable->setAccessibleName(QStringLiteral("Vorschau der Liste"));
-    previewTable->horizontalHeader()->setStretchLastSection(true);
-    previewTable->verticalHeader()->setDefaultSectionSize(previewTable->fontMetrics().height() + 6);
-    previewTable->setMinimumHeight(220);
-    previewLabel = new QLabel(QStringLiteral("Wählen Sie eine Liste (CSV oder Text) aus einer Tabellenkalkulation."));
-    previewLabel->setWordWrap(true);
-    previewLabel->setAccessibleName(QStringLiteral("Ergebnis der Prüfung"));
-    takeButton = button(QStringLiteral("&Übernehmen"), QStringLiteral("Wörter übernehmen"));
+    m_previewTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_previewTable->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_previewTable->setAccessibleName(QStringLiteral("Vorschau der Liste"));
+    m_previewTable->horizontalHeader()->setStretchLastSection(true);
+    m_previewTable->verticalHeader()->setDefaultSectionSize(m_previewTable->fontMetrics().height() + 6);
+    m_previewTable->setMinimumHeight(220);
+    m_previewLabel = new QLabel(QStringLiteral("Wählen Sie eine Liste (CSV oder Text) aus einer Tabellenkalkulation."));
+    m_previewLabel->setWordWrap(true);
+    m_previewLabel->setAccessibleName(QStringLiteral("Ergebnis der Prüfung"));
+    m_takeButton = button(QStringLiteral("&Übernehmen"), QStringLiteral("Wörter übernehmen"));
 
     auto *listBox = new QGroupBox(QStringLiteral("Liste in die Wörterdatei übernehmen"));
     auto *listLayout = new QGridLayout(listBox);
     auto *listLabel = new QLabel(QStringLiteral("Liste:"));
-    listLabel->setBuddy(chooseButton);
+    listLabel->setBuddy(m_chooseButton);
     listLayout->addWidget(listLabel, 0, 0);
-    listLayout->addWidget(listPathEdit, 0, 1);
-    listLayout->addWidget(chooseButton, 0, 2);
+    listLayout->addWidget(m_listPathEdit, 0, 1);
+    listLayout->addWidget(m_chooseButton, 0, 2);
     auto *pageRow = new QHBoxLayout;
-    pageRow->addWidget(pageCheck);
-    pageRow->addWidget(pageSpin);
+    pageRow->addWidget(m_pageCheck);
+    pageRow->addWidget(m_pageSpin);
     pageRow->addStretch();
     listLayout->addLayout(pageRow, 1, 1, 1, 2);
-    listLayout->addWidget(previewTable, 2, 0, 1, 3);
-    listLayout->addWidget(previewLabel, 3, 0, 1, 2);
-    listLayout->addWidget(takeButton, 3, 2, Qt::AlignTop);
+    listLayout->addWidget(m_previewTable, 2, 0, 1, 3);
+    listLayout->addWidget(m_previewLabel, 3, 0, 1, 2);
+    listLayout->addWidget(m_takeButton, 3, 2, Qt::AlignTop);
     listLayout->setColumnStretch(1, 1);
 
-    pageCombo = new QComboBox;
-    pageCombo->setAccessibleName(QStringLiteral("Auszugebende Seite"));
-    exportButton = button(QStringLiteral("Als &Liste speichern …"), QStringLiteral("Als Liste speichern"));
-    pdfButton = button(QStringLiteral("Als &PDF speichern …"), QStringLiteral("Als PDF speichern"));
-    printButton = button(QStringLiteral("&Drucken …"), QStringLiteral("Drucken"));
+    m_pageCombo = new QComboBox;
+    m_pageCombo->setAccessibleName(QStringLiteral("Auszugebende Seite"));
+    m_exportButton = button(QStringLiteral("Als &Liste speichern …"), QStringLiteral("Als Liste speichern"));
+    m_pdfButton = button(QStringLiteral("Als &PDF speichern …"), QStringLiteral("Als PDF speichern"));
+    m_printButton = button(QStringLiteral("&Drucken …"), QStringLiteral("Drucken"));
     auto *outBox = new QGroupBox(QStringLiteral("Wörter ausgeben"));
     auto *outLayout = new QHBoxLayout(outBox);
     auto *comboLabel = new QLabel(QStringLiteral("S&eiten:"));
-    comboLabel->setBuddy(pageCombo);
+    comboLabel->setBuddy(m_pageCombo);
     outLayout->addWidget(comboLabel);
-    outLayout->addWidget(pageCombo, 1);
-    outLayout->addWidget(exportButton);
-    outLayout->addWidget(pdfButton);
-    outLayout->addWidget(printButton);
+    outLayout->addWidget(m_pageCombo, 1);
+    outLayout->addWidget(m_exportButton);
+    outLayout->addWidget(m_pdfButton);
+    outLayout->addWidget(m_printButton);
 
-    progressBar = new QProgressBar;
-    progressBar->setAccessibleName(QStringLiteral("Fortschritt"));
-    progressBar->hide();
-    resultLabel = new QLabel;
-    resultLabel->setWordWrap(true);
-    resultLabel->setAccessibleName(QStringLiteral("Meldung"));
-    resultLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_progressBar = new QProgressBar;
+    m_progressBar->setAccessibleName(QStringLiteral("Fortschritt"));
+    m_progressBar->hide();
+    m_resultLabel = new QLabel;
+    m_resultLabel->setWordWrap(true);
+    m_resultLabel->setAccessibleName(QStringLiteral("Meldung"));
+    m_resultLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(listBox, 1);
     layout->addWidget(outBox);
-    layout->addWidget(progressBar);
-    layout->addWidget(resultLabel);
-    const QList<QWidget *> order = {chooseButton, pageCheck, pageSpin, previewTable, takeButton,
-                                    pageCombo, exportButton, pdfButton, printButton};
+    layout->addWidget(m_progressBar);
+    layout->addWidget(m_resultLabel);
+    const QList<QWidget *> order = {m_chooseButton, m_pageCheck, m_pageSpin, m_previewTable, m_takeButton,
+                                    m_pageCombo, m_exportButton, m_pdfButton, m_printButton};
     for (qsizetype i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
     resize(760, 560);
+    m_listPathEdit->setObjectName(QStringLiteral("listPathEdit"));
+    m_chooseButton->setObjectName(QStringLiteral("chooseButton"));
+    m_pageCheck->setObjectName(QStringLiteral("pageCheck"));
+    m_pageSpin->setObjectName(QStringLiteral("pageSpin"));
+    m_previewTable->setObjectName(QStringLiteral("previewTable"));
+    m_previewLabel->setObjectName(QStringLiteral("previewLabel"));
+    m_takeButton->setObjectName(QStringLiteral("takeButton"));
+    m_pageCombo->setObjectName(QStringLiteral("pageCombo"));
+    m_exportButton->setObjectName(QStringLiteral("exportButton"));
+    m_pdfButton->setObjectName(QStringLiteral("pdfButton"));
+    m_printButton->setObjectName(QStringLiteral("printButton"));
+    m_progressBar->setObjectName(QStringLiteral("progressBar"));
+    m_resultLabel->setObjectName(QStringLiteral("resultLabel"));
 }
 
 std::optional<qint32> WordListsWindow::givenPage() const
 {
-    return pageCheck->isChecked() ? std::optional<qint32>(pageSpin->value()) : std::nullopt;
+    return m_pageCheck->isChecked() ? std::optional<qint32>(m_pageSpin->value()) : std::nullopt;
 }
 
 QList<qint32> WordListsWindow::chosenPages() const
 {
-    const QVariant page = pageCombo->currentData();
+    const QVariant page = m_pageCombo->currentData();
     return page.isValid() ? QList<qint32>{page.toInt()} : QList<qint32>{};
 }
 
@@ -198,7 +211,7 @@ void WordListsWindow::chooseList()
 void WordListsWindow::openList(const QString &path)
 {
     m_listPath = path;
-    listPathEdit->setText(QDir::toNativeSeparators(path));
+    m_listPathEdit->setText(QDir::toNativeSeparators(path));
     refreshPreview();
 }
 
@@ -224,9 +237,9 @@ void WordListsWindow::showPreview(const JobResult &result)
 {
     m_previewAccepted = result.ok;
     const QVector<ListRow> &rows = result.reading.rows;
-    previewTable->setUpdatesEnabled(false);
-    previewTable->clearContents();
-    previewTable->setRowCount(int(rows.size()));
+    m_previewTable->setUpdatesEnabled(false);
+    m_previewTable->clearContents();
+    m_previewTable->setRowCount(int(rows.size()));
     QStringList lines;
     for (int i = 0; i < rows.size(); ++i) {
         const ListRow &row = rows[i];
@@ -239,13 +252,13 @@ void WordListsWindow::showPreview(const JobResult &result)
                 item->setBackground(kRefusedBackground);
                 item->setToolTip(cells[3]);
             }
-            previewTable->setItem(i, c, item);
+            m_previewTable->setItem(i, c, item);
         }
     }
-    previewTable->setVerticalHeaderLabels(lines);
-    previewTable->resizeColumnsToContents();
-    previewTable->setUpdatesEnabled(true);
-    previewLabel->setText(result.message);
+    m_previewTable->setVerticalHeaderLabels(lines);
+    m_previewTable->resizeColumnsToContents();
+    m_previewTable->setUpdatesEnabled(true);
+    m_previewLabel->setText(result.message);
 }
 
 void WordListsWindow::take()
@@ -257,7 +270,7 @@ void WordListsWindow::take()
               return lists::takeList(list, page, file);
           },
           [this](const JobResult &r) {
-              resultLabel->setText(r.message);
+              m_resultLabel->setText(r.message);
               m_previewAccepted = false;
               if (r.ok)
                   showPages(r.pages);
@@ -268,13 +281,13 @@ void WordListsWindow::take()
 
 void WordListsWindow::showPages(const QList<qint32> &pages)
 {
-    const QVariant previous = pageCombo->currentData();
-    pageCombo->clear();
-    pageCombo->addItem(QStringLiteral("Alle Seiten"));
+    const QVariant previous = m_pageCombo->currentData();
+    m_pageCombo->clear();
+    m_pageCombo->addItem(QStringLiteral("Alle Seiten"));
     for (qint32 page : pages)
-        pageCombo->addItem(QStringLiteral("Seite %1").arg(page), page);
-    const int index = pageCombo->findData(previous);
-    pageCombo->setCurrentIndex(index >= 0 ? index : 0);
+        m_pageCombo->addItem(QStringLiteral("Seite %1").arg(page), page);
+    const int index = m_pageCombo->findData(previous);
+    m_pageCombo->setCurrentIndex(index >= 0 ? index : 0);
 }
 
 void WordListsWindow::chooseExport()
@@ -291,7 +304,7 @@ void WordListsWindow::exportTo(const QString &path)
           [file = m_wordFile, pages = chosenPages(), path](const lists::Progress &) {
               return lists::exportWords(file, pages, path);
           },
-          [this](const JobResult &r) { resultLabel->setText(r.message); });
+          [this](const JobResult &r) { m_resultLabel->setText(r.message); });
 }
 
 void WordListsWindow::choosePdf()
@@ -308,7 +321,7 @@ void WordListsWindow::savePdfTo(const QString &path)
           [file = m_wordFile, pages = chosenPages(), path](const lists::Progress &progress) {
               return lists::saveWordsAsPdf(file, pages, path, progress);
           },
-          [this](const JobResult &r) { resultLabel->setText(r.message); });
+          [this](const JobResult &r) { m_resultLabel->setText(r.message); });
 }
 
 void WordListsWindow::print()
@@ -336,7 +349,7 @@ void WordListsWindow::print()
               }
               return result;
           },
-          [this](const JobResult &r) { resultLabel->setText(r.message); });
+          [this](const JobResult &r) { m_resultLabel->setText(r.message); });
 }
 
 void WordListsWindow::start(const QString &activity,
@@ -347,9 +360,9 @@ void WordListsWindow::start(const QString &activity,
         return;
     m_busy = true;
     m_done = done;
-    resultLabel->setText(activity);
-    progressBar->setRange(0, 0);
-    progressBar->show();
+    m_resultLabel->setText(activity);
+    m_progressBar->setRange(0, 0);
+    m_progressBar->show();
     updateButtons();
     m_watcher->setFuture(QtConcurrent::run([job](QPromise<JobResult> &promise) {
         promise.addResult(job([&promise](int done, int total) {
@@ -362,10 +375,12 @@ void WordListsWindow::start(const QString &activity,
 
 void WordListsWindow::updateButtons()
 {
-    pageSpin->setEnabled(pageCheck->isChecked());
-    takeButton->setEnabled(!m_busy && m_previewAccepted);
-    const bool haveWords = pageCombo->count() > 1;
-    for (QWidget *w : {static_cast<QWidget *>(pageCombo), static_cast<QWidget *>(exportButton),
-                       static_cast<QWidget *>(pdfButton), static_cast<QWidget *>(printButton)})
+    m_pageSpin->setEnabled(m_pageCheck->isChecked());
+    m_takeButton->setEnabled(!m_busy && m_previewAccepted);
+    const bool haveWords = m_pageCombo->count() > 1;
+    for (QWidget *w : {static_cast<QWidget *>(m_pageCombo), static_cast<QWidget *>(m_exportButton),
+                       static_cast<QWidget *>(m_pdfButton), static_cast<QWidget *>(m_printButton)})
         w->setEnabled(!m_busy && haveWords);
 }
+
+} // namespace lists

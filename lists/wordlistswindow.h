@@ -16,6 +16,8 @@ class QPushButton;
 class QSpinBox;
 class QTableWidget;
 
+namespace lists {
+
 // The window of "Wortlisten": a list file into words of the word file in the
 // working folder, and words out as a list, a PDF or on paper. Every job runs
 // on a worker thread; the window shows its progress and stays responsive.
@@ -34,19 +36,6 @@ public:
 
     bool isBusy() const { return m_busy; }
 
-    QLineEdit *listPathEdit;
-    QPushButton *chooseButton;
-    QCheckBox *pageCheck;
-    QSpinBox *pageSpin;
-    QTableWidget *previewTable;
-    QLabel *previewLabel;
-    QPushButton *takeButton;
-    QComboBox *pageCombo;
-    QPushButton *exportButton;
-    QPushButton *pdfButton;
-    QPushButton *printButton;
-    QProgressBar *progressBar;
-    QLabel *resultLabel;
 
 signals:
     // A job has finished and the window takes input again.
@@ -63,7 +52,7 @@ private:
 
     std::optional<qint32> givenPage() const;
     QList<qint32> chosenPages() const;
-    void showPreview(const lists::JobResult &result);
+    void showPreview(const JobResult &result);
     void showPages(const QList<qint32> &pages);
     void updateButtons();
 
@@ -71,6 +60,20 @@ private:
     void start(const QString &activity,
                const std::function<lists::JobResult(const lists::Progress &)> &job,
                const std::function<void(const lists::JobResult &)> &done);
+
+    QLineEdit *m_listPathEdit;
+    QPushButton *m_chooseButton;
+    QCheckBox *m_pageCheck;
+    QSpinBox *m_pageSpin;
+    QTableWidget *m_previewTable;
+    QLabel *m_previewLabel;
+    QPushButton *m_takeButton;
+    QComboBox *m_pageCombo;
+    QPushButton *m_exportButton;
+    QPushButton *m_pdfButton;
+    QPushButton *m_printButton;
+    QProgressBar *m_progressBar;
+    QLabel *m_resultLabel;
 
     QString m_wordFile;
     QString m_listPath;
@@ -81,3 +84,5 @@ private:
     QFutureWatcher<lists::JobResult> *m_watcher;
     std::function<void(const lists::JobResult &)> m_done;
 };
+
+} // namespace lists

@@ -52,9 +52,8 @@ private slots:
     // maximise or resize it.
     void dialogFrame()
     {
-        TestFolder folder;
-        AppState state;
-        TForm1 form(state);
+        TrainerFixture t;
+        TForm1 form(t.state, t.windows);
         const Qt::WindowFlags flags = form.windowFlags();
         QCOMPARE(form.windowType(), Qt::Dialog);
         QVERIFY(flags & Qt::CustomizeWindowHint);

@@ -2,6 +2,7 @@
 // rows with their reasons, "Übernehmen" is offered only for a clean list and
 // appends to the word file of the working folder, and the export buttons'
 // work reaches the files.
+#include "controls.h"
 #include "records.h"
 #include "testfolder.h"
 #include "wordlistswindow.h"
@@ -15,6 +16,8 @@
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTest>
+
+using lists::WordListsWindow;
 
 namespace {
 
@@ -59,16 +62,16 @@ void TestWordListsWindow::previewMarksRefusedRows()
     window.openList(folder.file("liste.csv"));
     QVERIFY(waitIdle(window));
 
-    QCOMPARE(window.previewTable->rowCount(), 3);
-    QCOMPARE(rowTexts(window.previewTable, 0), QStringList({"3", "rosa", "Rose", ""}));
-    QCOMPARE(window.previewTable->verticalHeaderItem(1)->text(), QStringLiteral("3"));
-    QCOMPARE(rowTexts(window.previewTable, 1).at(3), QStringLiteral("Zeile 3, Feld „Latein“: Der lateinische Text fehlt."));
-    QVERIFY(rowTexts(window.previewTable, 2).at(3).contains(QStringLiteral("„ł“")));
-    QVERIFY(window.previewTable->item(0, 1)->background() != window.previewTable->item(1, 1)->background());
-    QCOMPARE(window.previewTable->item(1, 1)->background(), window.previewTable->item(2, 0)->background());
-    QVERIFY(window.previewLabel->text().contains(QStringLiteral("2 von 3 Zeilen sind abgelehnt")));
-    QVERIFY(!window.takeButton->isEnabled());
-    QTest::mouseClick(window.takeButton, Qt::LeftButton);
+    QCOMPARE(control<QTableWidget>(window, "previewTable")->rowCount(), 3);
+    QCOMPARE(rowTexts(control<QTableWidget>(window, "previewTable"), 0), QStringList({"3", "rosa", "Rose", ""}));
+    QCOMPARE(control<QTableWidget>(window, "previewTable")->verticalHeaderItem(1)->text(), QStringLiteral("3"));
+    QCOMPARE(rowTexts(control<QTableWidget>(window, "previewTable"), 1).at(3), QStringLiteral("Zeile 3, Feld „Latein“: Der lateinische Text fehlt."));
+    QVERIFY(rowTexts(control<QTableWidget>(window, "previewTable"), 2).at(3).contains(QStringLiteral("„ł“")));
+    QVERIFY(control<QTableWidget>(window, "previewTable")->item(0, 1)->background() != control<QTableWidget>(window, "previewTable")->item(1, 1)->background());
+    QCOMPARE(control<QTableWidget>(window, "previewTable")->item(1, 1)->background(), control<QTableWidget>(window, "previewTable")->item(2, 0)->background());
+    QVERIFY(control<QLabel>(window, "previewLabel")->text().contains(QStringLiteral("2 von 3 Zeilen sind abgelehnt")));
+    QVERIFY(!control<QPushButton>(window, "takeButton")->isEnabled());
+    QTest::mouseClick(control<QPushButton>(window, "takeButton"), Qt::LeftButton);
     QVERIFY(waitIdle(window));
     QCOMPARE(folder.read("vokabix2.dat"), wordFile);
 }
@@ -88,19 +91,19 @@ void TestWordListsWindow::takesACleanList()
     QVERIFY(waitIdle(window));
     window.openList(folder.file("liste.csv"));
     QVERIFY(waitIdle(window));
-    QCOMPARE(rowTexts(window.previewTable, 3).at(3),
+    QCOMPARE(rowTexts(control<QTableWidget>(window, "previewTable"), 3).at(3),
              QStringLiteral("Zeile 4: Seite 3 hätte damit mehr als 101 Wörter (100 stehen schon in der Wörterdatei)."));
-    QVERIFY(!window.takeButton->isEnabled());
+    QVERIFY(!control<QPushButton>(window, "takeButton")->isEnabled());
 
     folder.write("liste.csv", "3;rosa;Rose\n5;via;Weg\n5;rex;K\xC3\xB6nig\n");
     window.openList(folder.file("liste.csv"));
     QVERIFY(waitIdle(window));
-    QVERIFY(window.takeButton->isEnabled());
-    QVERIFY(window.previewLabel->text().contains(QStringLiteral("Alle 3 Zeilen sind in Ordnung")));
-    QTest::mouseClick(window.takeButton, Qt::LeftButton);
+    QVERIFY(control<QPushButton>(window, "takeButton")->isEnabled());
+    QVERIFY(control<QLabel>(window, "previewLabel")->text().contains(QStringLiteral("Alle 3 Zeilen sind in Ordnung")));
+    QTest::mouseClick(control<QPushButton>(window, "takeButton"), Qt::LeftButton);
     QVERIFY(waitIdle(window));
 
-    QCOMPARE(window.resultLabel->text(),
+    QCOMPARE(control<QLabel>(window, "resultLabel")->text(),
              QStringLiteral("Übernommen: 3 Wörter: 1 auf Seite 3, 2 auf Seite 5."));
     const QVector<TWort> after = recordsOf(folder.read("vokabix2.dat"));
     QCOMPARE(after.size(), 103);
@@ -108,9 +111,9 @@ void TestWordListsWindow::takesACleanList()
     const double now = after[100].Eingegeben;
     QCOMPARE(recordBytes(after[100]), recordBytes(newWord(3, "rosa", "Rose", {}, now)));
     QCOMPARE(recordBytes(after[102]), recordBytes(newWord(5, "rex", "K\xF6nig", {}, now)));
-    QVERIFY(!window.takeButton->isEnabled());  // the same list is not taken twice by accident
-    QCOMPARE(window.pageCombo->count(), 3);
-    QCOMPARE(window.pageCombo->itemText(2), QStringLiteral("Seite 5"));
+    QVERIFY(!control<QPushButton>(window, "takeButton")->isEnabled());  // the same list is not taken twice by accident
+    QCOMPARE(control<QComboBox>(window, "pageCombo")->count(), 3);
+    QCOMPARE(control<QComboBox>(window, "pageCombo")->itemText(2), QStringLiteral("Seite 5"));
 }
 
 void TestWordListsWindow::pageForAllRowsThroughTheKeyboard()
@@ -124,25 +127,25 @@ void TestWordListsWindow::pageForAllRowsThroughTheKeyboard()
     QVERIFY(waitIdle(window));
     window.openList(folder.file("liste.txt"));
     QVERIFY(waitIdle(window));
-    QVERIFY(window.previewLabel->text().contains(QStringLiteral("Die Liste nennt keine Seiten")));
-    QVERIFY(!window.takeButton->isEnabled());
+    QVERIFY(control<QLabel>(window, "previewLabel")->text().contains(QStringLiteral("Die Liste nennt keine Seiten")));
+    QVERIFY(!control<QPushButton>(window, "takeButton")->isEnabled());
 
     QTest::keyClick(&window, Qt::Key_S, Qt::AltModifier);
-    QVERIFY(window.pageCheck->hasFocus());
-    QTest::keyClick(window.pageCheck, Qt::Key_Space);
+    QVERIFY(control<QCheckBox>(window, "pageCheck")->hasFocus());
+    QTest::keyClick(control<QCheckBox>(window, "pageCheck"), Qt::Key_Space);
     QVERIFY(waitIdle(window));
-    QTest::keyClick(window.pageCheck, Qt::Key_Tab);
-    QVERIFY(window.pageSpin->hasFocus());
-    window.pageSpin->selectAll();
-    QTest::keyClicks(window.pageSpin, "42");
-    QTest::keyClick(window.pageSpin, Qt::Key_Return);
+    QTest::keyClick(control<QCheckBox>(window, "pageCheck"), Qt::Key_Tab);
+    QVERIFY(control<QSpinBox>(window, "pageSpin")->hasFocus());
+    control<QSpinBox>(window, "pageSpin")->selectAll();
+    QTest::keyClicks(control<QSpinBox>(window, "pageSpin"), "42");
+    QTest::keyClick(control<QSpinBox>(window, "pageSpin"), Qt::Key_Return);
     QVERIFY(waitIdle(window));
-    QCOMPARE(rowTexts(window.previewTable, 1), QStringList({"42", "rosa", "Rose", ""}));
-    QVERIFY(window.takeButton->isEnabled());
-    window.takeButton->setFocus();
-    QTest::keyClick(window.takeButton, Qt::Key_Space);
+    QCOMPARE(rowTexts(control<QTableWidget>(window, "previewTable"), 1), QStringList({"42", "rosa", "Rose", ""}));
+    QVERIFY(control<QPushButton>(window, "takeButton")->isEnabled());
+    control<QPushButton>(window, "takeButton")->setFocus();
+    QTest::keyClick(control<QPushButton>(window, "takeButton"), Qt::Key_Space);
     QVERIFY(waitIdle(window));
-    QCOMPARE(window.resultLabel->text(), QStringLiteral("Übernommen: 2 Wörter auf Seite 42."));
+    QCOMPARE(control<QLabel>(window, "resultLabel")->text(), QStringLiteral("Übernommen: 2 Wörter auf Seite 42."));
     QCOMPARE(recordsOf(folder.read("vokabix2.dat")).size(), 2);
 }
 
@@ -154,16 +157,16 @@ void TestWordListsWindow::exportsChosenPage()
     WordListsWindow window;
     window.show();
     QVERIFY(waitIdle(window));
-    QCOMPARE(window.pageCombo->count(), 3);
-    window.pageCombo->setCurrentIndex(window.pageCombo->findText(QStringLiteral("Seite 2")));
+    QCOMPARE(control<QComboBox>(window, "pageCombo")->count(), 3);
+    control<QComboBox>(window, "pageCombo")->setCurrentIndex(control<QComboBox>(window, "pageCombo")->findText(QStringLiteral("Seite 2")));
     window.exportTo(folder.file("seite2.csv"));
     QVERIFY(waitIdle(window));
     QCOMPARE(folder.read("seite2.csv"), QByteArray("\xEF\xBB\xBFSeite;Latein;Deutsch\r\n2;amare;lieben\r\n2;via;Weg\r\n"));
-    QCOMPARE(window.resultLabel->text(), QStringLiteral("2 Wörter von Seite 2 als Liste gespeichert."));
+    QCOMPARE(control<QLabel>(window, "resultLabel")->text(), QStringLiteral("2 Wörter von Seite 2 als Liste gespeichert."));
     window.savePdfTo(folder.file("seite2.pdf"));
     QVERIFY(waitIdle(window));
     QVERIFY(folder.read("seite2.pdf").startsWith("%PDF"));
-    QCOMPARE(window.resultLabel->text(), QStringLiteral("2 Wörter von Seite 2 als PDF gespeichert."));
+    QCOMPARE(control<QLabel>(window, "resultLabel")->text(), QStringLiteral("2 Wörter von Seite 2 als PDF gespeichert."));
 }
 
 QTEST_MAIN(TestWordListsWindow)

@@ -852,10 +852,10 @@ void TestPractice::latinShownAsStored()
         // text laid out as plain text in the same font.
         QLabel plain;
         plain.setTextFormat(Qt::PlainText);
-        plain.setFont(t.form4->FrageLabel->font());
+        plain.setFont(control<QLabel>(*t.form4, "FrageLabel")->font());
         plain.setText(QString::fromLatin1(latin));
-        QCOMPARE(t.form4->FrageLabel->sizeHint(), plain.sizeHint());
-        t.pressEsc(t.form4->AntwortEdit);
+        QCOMPARE(control<QLabel>(*t.form4, "FrageLabel")->sizeHint(), plain.sizeHint());
+        t.pressEsc(control<QLineEdit>(*t.form4, "AntwortEdit"));
     });
 }
 
