@@ -167,21 +167,20 @@ private slots:
 
     void startRepairThatCannotRunSaysWhatHappened()
     {
-        TestFolder folder;
+        TrainerFixture t;
         // An incomplete end, and a folder where its rest file would go.
         const QByteArray damaged = QByteArray(332, 'w') + QByteArray("half");
-        folder.write("vokabix2.dat", damaged);
-        QVERIFY(QDir(folder.path()).mkdir("vokabix2.dat.rest"));
-        AppState state;
-        TForm1 form(state);
-        QVERIFY(form.DateiFehler);
-        QCOMPARE(m_boxes.size(), 1);
-        QCOMPARE(m_boxes[0].text, state.store.startProblem());
-        QVERIFY2(m_boxes[0].text.contains(QStringLiteral("„vokabix2.dat.rest“"))
-                     && m_boxes[0].text.contains(QStringLiteral("Es wurde nichts verändert.")),
-                 qPrintable(m_boxes[0].text));
-        QCOMPARE(folder.read("vokabix2.dat"), damaged);
-        QVERIFY(!QFile::exists(folder.file("Vokabix2.ini")));
+        t.folder.write("vokabix2.dat", damaged);
+        QVERIFY(QDir(t.folder.path()).mkdir("vokabix2.dat.rest"));
+        TForm1 form(t.state, t.windows);
+        QVERIFY(form.hasFileError());
+        QCOMPARE(boxes().size(), 1);
+        QCOMPARE(boxes()[0].text, t.state.store.startProblem());
+        QVERIFY2(boxes()[0].text.contains(QStringLiteral("„vokabix2.dat.rest“"))
+                     && boxes()[0].text.contains(QStringLiteral("Es wurde nichts verändert.")),
+                 qPrintable(boxes()[0].text));
+        QCOMPARE(t.folder.read("vokabix2.dat"), damaged);
+        QVERIFY(!QFile::exists(t.folder.file("Vokabix2.ini")));
     }
 
     void unwritableSettingsStillLetTheProgramEnd()
