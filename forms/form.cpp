@@ -1,210 +1,27 @@
+// A Form's controls: handler tables, key handling, focus and exit handlers,
+// show and close events, the dialog frame. Showing and activation are in
+// activation.cpp.
 #include "form.h"
 
-#include "fileerror.h"
-#include "loopscope.h"
-#include "messages.h"
+#include "handlerguard.h"
+#include "keycodes.h"
+#include "keypreview.h"
+#include "keytranslation.h"
 #include "spinedit.h"
+#include "windowstack.h"
 
 #include <QAbstractButton>
-#include <QAbstractItemView>
-#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QComboBox>
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QList>
-#include <QPlainTextEdit>
-#include <QScreen>
 #include <QPushButton>
+#include <QScreen>
 #include <QShowEvent>
-#include <QTextEdit>
 
-#include <algorithm>
-
-namespace {
-
-// Handler entries on the stack since the innermost event loop began. Inside
-// one, a program's click runs its handler directly, so that a file error
-// abandons the calling handler as well.
-int g_handlerDepth = 0;
-
-QPointer<Form> g_active;
-// The window shown without a modal showing (the main window): the bottom of
-// the stack of modal showings.
-QPointer<Form> g_base;
-QList<QPointer<Form>> g_modalStack;
-
-// Runs a handler that Qt calls into. Nothing escapes: a failure abandons the
-// handler and is shown in the error box, and the program goes on.
-bool runEntry(const std::function<void()> &handler)
-{
-    QString failure;
-    ++g_handlerDepth;
-    try {
-        handler();
-        --g_handlerDepth;
-        return true;
-    } catch (const FileError &error) {
-        failure = error.description();
-    } catch (const std::exception &error) {
-        failure = QString::fromLocal8Bit(error.what());
-    } catch (...) {
-        failure = QStringLiteral("Unbekannter Fehler");
-    }
-    --g_handlerDepth;
-    forms::showError(failure);
-    return false;
-}
-
-// The character a key press types, counted as the windows count them, or -1
-// for keys that type nothing (arrows, Delete, Tab, function keys).
-int characterOf(const QKeyEvent *event)
-{
-    switch (event->key()) {
-    case Qt::Key_Escape:
-        return 27;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        return 13;
-    case Qt::Key_Backspace:
-        return 8;
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab:
-    case Qt::Key_Delete:
-        return -1;
-    default:
-        break;
-    }
-    const QString text = event->text();
-    if (text.isEmpty()) {
-        // Some platforms send Alt with a letter without its text; the access
-        // keys still need the letter.
-        const int key = event->key();
-        if ((event->modifiers() & Qt::AltModifier) && key > 0x20 && key <= 0xff)
-            return QChar(char16_t(key)).toLower().unicode();
-        return -1;
-    }
-    const QChar c = text.at(0);
-    if (c.unicode() == 0x7f || c.isSurrogate())
-        return -1;
-    return c.unicode();
-}
-
-bool altHeld(const QKeyEvent *event)
-{
-    const Qt::KeyboardModifiers modifiers = event->modifiers();
-    // Ctrl+Alt is AltGr on some keyboards: that types characters.
-    return (modifiers & Qt::AltModifier) && !(modifiers & Qt::ControlModifier);
-}
-
-bool takesCharacters(const QWidget *widget)
-{
-    return qobject_cast<const QLineEdit *>(widget) || qobject_cast<const QAbstractSpinBox *>(widget)
-        || qobject_cast<const SpinEdit *>(widget) || qobject_cast<const QTextEdit *>(widget)
-        || qobject_cast<const QPlainTextEdit *>(widget) || qobject_cast<const QAbstractItemView *>(widget)
-        || qobject_cast<const QComboBox *>(widget);
-}
-
-// The letter after the single '&' of a caption ("&&" is a plain ampersand).
-QChar accessKeyOf(const QString &caption)
-{
-    for (qsizetype i = 0; i + 1 < caption.size(); ++i) {
-        if (caption.at(i) != u'&')
-            continue;
-        if (caption.at(i + 1) != u'&')
-            return caption.at(i + 1);
-        ++i;
-    }
-    return {};
-}
-
-} // namespace
-
-namespace forms {
-
-NestedLoopScope::NestedLoopScope()
-    : m_savedDepth(g_handlerDepth)
-{
-    g_handlerDepth = 0;
-}
-
-NestedLoopScope::~NestedLoopScope()
-{
-    g_handlerDepth = m_savedDepth;
-}
-
-} // namespace forms
-
-// Hands every key press meant for a window's widgets to the window first
-// (key preview), and reports focus changes to the window they happen in.
-class FormKeyFilter : public QObject
-{
-public:
-    using QObject::QObject;
-
-    static void install()
-    {
-        static QPointer<FormKeyFilter> instance;
-        if (instance || !qApp)
-            return;
-        instance = new FormKeyFilter(qApp);
-        qApp->installEventFilter(instance);
-        connect(qApp, &QApplication::focusChanged, instance, [](QWidget *, QWidget *now) {
-            if (!now)
-                return;
-            if (auto *form = qobject_cast<Form *>(now->window()))
-                form->focusArrived(now);
-        });
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        const QEvent::Type type = event->type();
-        if (type == QEvent::KeyRelease) {
-            m_passedOn = nullptr;
-            return false;
-        }
-        if ((type != QEvent::KeyPress && type != QEvent::ShortcutOverride) || !watched->isWidgetType())
-            return false;
-        auto *widget = static_cast<QWidget *>(watched);
-        auto *form = qobject_cast<Form *>(widget->window());
-        if (!form)
-            return false;
-        auto *key = static_cast<QKeyEvent *>(event);
-
-        if (type == QEvent::ShortcutOverride) {
-            // Qt would click a button through its Alt+letter mnemonic before
-            // the window sees the key; claim the key so that it arrives as a
-            // key press and the access-key rules decide, once.
-            if (altHeld(key) && characterOf(key) > 0) {
-                key->accept();
-                return true;
-            }
-            return false;
-        }
-
-        // A key press the widget did not take travels on to its parent: the
-        // window has seen it already.
-        if (key == m_passedOn && m_receiver && widget == m_receiver->parentWidget()) {
-            m_receiver = widget;
-            return false;
-        }
-        if (form->handleKeyPress(widget, key)) {
-            m_passedOn = nullptr;
-            return true;
-        }
-        m_passedOn = key;
-        m_receiver = widget;
-        return false;
-    }
-
-private:
-    const QKeyEvent *m_passedOn = nullptr;
-    QPointer<QWidget> m_receiver;
-};
+using namespace forms;
 
 Form::Form(QWidget *parent)
     : QWidget(parent, Qt::Window)
@@ -220,64 +37,7 @@ Form::~Form()
         disconnect(watcher);
     if (m_modalLoop)
         m_modalLoop->quit();
-    g_modalStack.removeAll(this);
-    if (g_active == this)
-        g_active = nullptr;
-}
-
-void Form::showModal()
-{
-    if (m_modalDepth > 0) {
-        // One showing at a time: a second request only brings it to the front.
-        raise();
-        activateWindow();
-        return;
-    }
-    if (!isHidden())
-        QWidget::setVisible(false);
-    setWindowModality(Qt::ApplicationModal);
-    ++m_modalDepth;
-    g_modalStack.append(this);
-    m_closeRequested = false;
-
-    show();
-    // A close request made while the window was being shown ends the showing
-    // here; otherwise only a close ends it, not the window hiding itself.
-    if (!m_closeRequested) {
-        QEventLoop loop;
-        m_modalLoop = &loop;
-        {
-            forms::NestedLoopScope scope;
-            loop.exec(QEventLoop::DialogExec);
-        }
-        m_modalLoop = nullptr;
-    }
-
-    --m_modalDepth;
-    endModalShowing();
-}
-
-void Form::setVisible(bool visible)
-{
-    if (!visible || !isHidden()) {
-        QWidget::setVisible(visible);
-        return;
-    }
-    m_inShow = true;
-    m_closedDuringShow = false;
-    QWidget::setVisible(true);
-    m_inShow = false;
-    if (m_closedDuringShow) {
-        m_closedDuringShow = false;
-        finishClose();
-        return;
-    }
-    if (g_modalStack.isEmpty() && m_modalDepth == 0) {
-        g_base = this;
-        activate();
-    } else if (!g_modalStack.isEmpty() && g_modalStack.last() == this) {
-        activate();
-    }
+    windowstack::forget(this);
 }
 
 void Form::focusControl(QWidget *control)
@@ -308,20 +68,17 @@ void Form::clickButton(QAbstractButton *button)
         }
     }
     const std::function<void()> handler = owner->m_clickHandlers.value(button);
-    if (g_handlerDepth > 0)
+    // Inside a handler a program's click runs its handler directly, so that a
+    // file error abandons the calling handler as well.
+    if (insideHandler())
         handler();
     else
-        runEntry(handler);
+        runGuarded(handler);
 }
 
 void Form::guard(const std::function<void()> &handler)
 {
-    runEntry(handler);
-}
-
-Form *Form::activeForm()
-{
-    return g_active;
+    runGuarded(handler);
 }
 
 void Form::onClick(QAbstractButton *button, std::function<void()> handler)
@@ -334,7 +91,7 @@ void Form::onClick(QAbstractButton *button, std::function<void()> handler)
     connect(button, &QAbstractButton::clicked, this, [this, button] {
         const std::function<void()> handler = m_clickHandlers.value(button);
         if (handler)
-            runEntry(handler);
+            runGuarded(handler);
     });
 }
 
@@ -361,7 +118,7 @@ void Form::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
     // The window system restoring a minimised window is no showing.
     if (!event->spontaneous())
-        runEntry([this] { FormShow(); });
+        runGuarded([this] { FormShow(); });
 }
 
 void Form::closeEvent(QCloseEvent *event)
@@ -373,7 +130,7 @@ void Form::closeEvent(QCloseEvent *event)
     if (m_inClose)
         return;
     m_inClose = true;
-    const bool closed = runEntry([this] { FormClose(); });
+    const bool closed = runGuarded([this] { FormClose(); });
     m_inClose = false;
     if (!closed)
         return;
@@ -409,7 +166,7 @@ bool Form::handleKeyPress(QWidget *target, QKeyEvent *event)
             return false;
         const int qtKey = event->key();
         const Qt::KeyboardModifiers modifiers = event->modifiers();
-        runEntry([&] { handler(qtKey, modifiers); });
+        runGuarded([&] { handler(qtKey, modifiers); });
         return gone();
     }
 
@@ -425,13 +182,13 @@ bool Form::handleKeyPress(QWidget *target, QKeyEvent *event)
         return false;
 
     int key = character;
-    if (!runEntry([&] { FormKeyPress(key); }) || key == 0 || gone())
+    if (!runGuarded([&] { FormKeyPress(key); }) || key == 0 || gone())
         return true;
     if (const auto handler = m_keyPressHandlers.value(control)) {
-        if (!runEntry([&] { handler(key); }) || key == 0 || gone())
+        if (!runGuarded([&] { handler(key); }) || key == 0 || gone())
             return true;
     }
-    if (key == 13 || key == ' ') {
+    if (key == kEnter || key == ' ') {
         if (auto *button = qobject_cast<QPushButton *>(focused); button && button->isEnabled()) {
             clickButton(button);
             return true;
@@ -467,80 +224,10 @@ bool Form::leaveLastFocused(bool asEntry)
         ~Reset() { flag = false; }
     } reset{m_exitRunning};
     if (asEntry)
-        runEntry(handler);
+        runGuarded(handler);
     else
         handler();
     return m_focusMoves == move;
-}
-
-void Form::activate()
-{
-    raise();
-    activateWindow();
-    if (g_active == this)
-        return;
-    // A window that hid itself to show another one modally is deactivated
-    // only when its own modal showing ends.
-    if (Form *previous = g_active; previous && previous->isVisible())
-        previous->deactivate();
-    g_active = this;
-    m_owesDeactivate = true;
-    runEntry([this] { FormActivate(); });
-}
-
-void Form::deactivate()
-{
-    m_owesDeactivate = false;
-    if (g_active == this)
-        g_active = nullptr;
-    runEntry([this] { FormDeactivate(); });
-}
-
-void Form::finishClose()
-{
-    QWidget::setVisible(false);
-    if (m_modalDepth > 0) {
-        m_closeRequested = true;
-        if (m_modalLoop)
-            m_modalLoop->quit();
-        return;
-    }
-    if (g_active == this)
-        deactivate();
-    // Qt quits after the last window has closed only when it saw the close
-    // accepted; the layer hides the window itself, so it asks in Qt's place.
-    if (testAttribute(Qt::WA_QuitOnClose) && QGuiApplication::quitOnLastWindowClosed()) {
-        const QList<QWidget *> windows = QApplication::topLevelWidgets();
-        const bool lastOne = std::none_of(windows.begin(), windows.end(), [this](const QWidget *window) {
-            return window != this && window->isVisible() && window->testAttribute(Qt::WA_QuitOnClose)
-                && (window->windowType() == Qt::Window || window->windowType() == Qt::Dialog);
-        });
-        if (lastOne)
-            QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
-    }
-}
-
-// The window behind a closed modal window takes over: the nearest visible one
-// down the stack of modal showings, ending with the main window.
-void Form::endModalShowing()
-{
-    for (qsizetype i = g_modalStack.size() - 1; i >= 0; --i) {
-        if (g_modalStack.at(i) == this) {
-            g_modalStack.removeAt(i);
-            break;
-        }
-    }
-    if (g_active == this || m_owesDeactivate)
-        deactivate();
-    for (qsizetype i = g_modalStack.size() - 1; i >= 0; --i) {
-        Form *below = g_modalStack.at(i);
-        if (below && below->isVisible()) {
-            below->activate();
-            return;
-        }
-    }
-    if (g_base && g_base != this && g_base->isVisible())
-        g_base->activate();
 }
 
 void Form::forgetOnDestroy(QWidget *control)

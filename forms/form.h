@@ -1,5 +1,7 @@
 #pragma once
 
+#include "keycodes.h"
+
 #include <QHash>
 #include <QList>
 #include <QPointer>
@@ -12,8 +14,9 @@ class QAbstractButton;
 // The base of every window of both programs. It gives a window the behaviour
 // the windows are written against:
 // - key preview: FormKeyPress sees every typed character before the focused
-//   control and may consume it (set the key to 0); Esc is 27, Return and
-//   keypad Enter are 13, other keys their character (letters keep their case);
+//   control and may consume it (set the key to 0); Esc, Return and keypad
+//   Enter arrive as the codes of keycodes.h, other keys as their character
+//   (letters keep their case);
 // - access keys: a character matching the "&x" of a visible, enabled button's
 //   caption (case-insensitive, with or without Alt) clicks that button, unless
 //   the focused control takes characters (edits, spin fields, lists); this
@@ -29,6 +32,8 @@ class QAbstractButton;
 //   shows the error box, and the program goes on.
 // The window hides itself when it closes, so QWidget::close() returns false;
 // closing the last visible window still ends QApplication::exec() as usual.
+// Key reading is in keytranslation and keypreview, the guard in handlerguard,
+// showing and activation in activation.cpp over windowstack.
 class Form : public QWidget
 {
     Q_OBJECT

@@ -1,6 +1,6 @@
 #include "messages.h"
 
-#include "loopscope.h"
+#include "handlerguard.h"
 
 #include <QApplication>
 #include <QMessageBox>

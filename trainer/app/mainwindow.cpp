@@ -71,7 +71,7 @@ void TForm1::FormActivate()
 void TForm1::FormKeyPress(int &key)
 {
     switch (key) {
-    case 27: clickButton(Button4); break;
+    case forms::kEsc: clickButton(Button4); break;
     case 'u': clickButton(Button3); break;
     case 'b':
     case 'e': clickButton(Button1); break;

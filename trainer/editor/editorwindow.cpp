@@ -20,8 +20,6 @@ namespace {
 constexpr int kLowestPage = -10000;
 constexpr int kHighestPage = 10000;
 constexpr int kMaxTextLength = 80;
-constexpr int kEsc = 27;
-constexpr int kEnter = 13;
 
 const QString &helpText()
 {
@@ -199,12 +197,12 @@ void TForm2::FormDeactivate()
 
 void TForm2::FormKeyPress(int &key)
 {
-    if (key == kEsc) {
+    if (key == forms::kEsc) {
         key = 0;
         close();
         return;
     }
-    if (key == kEnter && pageFieldHasFocus()) {
+    if (key == forms::kEnter && pageFieldHasFocus()) {
         key = 0;
         clickButton(Neueswortbutton);
     }
@@ -236,7 +234,7 @@ void TForm2::ListBox1KeyPress(int &key)
     // The key goes on to the list in both cases.
     if (key == '.')
         forms::beep(1);
-    else if (key == kEnter)
+    else if (key == forms::kEnter)
         focusControl(LateinEdit);
 }
 
@@ -260,7 +258,7 @@ void TForm2::ListBox1KeyDown(int qtKey)
 
 void TForm2::LateinEditKeyPress(int &key)
 {
-    if (key != kEnter)
+    if (key != forms::kEnter)
         return;
     key = 0;
     focusControl(DeutschEdit);
@@ -295,7 +293,7 @@ void TForm2::LateinEditExit()
 
 void TForm2::DeutschEditKeyPress(int &key)
 {
-    if (key != kEnter)
+    if (key != forms::kEnter)
         return;
     forms::beep(0);
     key = 0;

@@ -88,7 +88,7 @@ void TForm7::FormClose()
 
 void TForm7::FormKeyPress(int &key)
 {
-    if (key == 27)
+    if (key == forms::kEsc)
         close();
 }
 
@@ -108,7 +108,7 @@ void TForm7::Button2Click()
 
 void TForm7::Edit1KeyPress(int &key)
 {
-    if (key == 13) {
+    if (key == forms::kEnter) {
         key = 0;
         focusControl(Edit2);
     }
@@ -116,7 +116,7 @@ void TForm7::Edit1KeyPress(int &key)
 
 void TForm7::Edit2KeyPress(int &key)
 {
-    if (key == 13) {
+    if (key == forms::kEnter) {
         key = 0;
         focusControl(Button1);
     }

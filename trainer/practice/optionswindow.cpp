@@ -143,11 +143,11 @@ bool TForm3::pageFieldHasFocus() const
 
 void TForm3::FormKeyPress(int &key)
 {
-    if (key == 27) {
+    if (key == forms::kEsc) {
         key = 0;
         close();
     }
-    if (key == 13 && pageFieldHasFocus()) {
+    if (key == forms::kEnter && pageFieldHasFocus()) {
         key = 0;
         focusControl(Button1);
     }

@@ -126,13 +126,13 @@ void TForm4::FormClose()
 
 void TForm4::FormKeyPress(int &key)
 {
-    if (key == 27)
+    if (key == forms::kEsc)
         close();
 }
 
 void TForm4::AntwortEditKeyPress(int &key)
 {
-    if (key != 13)
+    if (key != forms::kEnter)
         return;
     key = 0;
     // Only a run with a word on show can take an answer.

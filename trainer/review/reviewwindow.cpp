@@ -16,7 +16,6 @@
 namespace trainer {
 
 namespace {
-constexpr int kEsc = 27;
 
 // Shows the main window and the review window again when the practice run
 // is over, also when it ends with an error, so the user is never left with
@@ -145,7 +144,7 @@ int TForm5::portionSize() const
 
 void TForm5::FormKeyPress(int &key)
 {
-    if (key == kEsc)
+    if (key == forms::kEsc)
         close();
 }
 

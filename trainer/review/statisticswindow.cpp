@@ -13,7 +13,6 @@
 namespace trainer {
 
 namespace {
-constexpr int kEsc = 27;
 
 QColor penColor(BarColor color)
 {
@@ -108,7 +107,7 @@ void TForm6::Button1Click()
 
 void TForm6::FormKeyPress(int &key)
 {
-    if (key == kEsc)
+    if (key == forms::kEsc)
         close();
 }
 
