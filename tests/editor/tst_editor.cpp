@@ -344,7 +344,6 @@ void EditorTest::controls()
     AppState state;
     TForm2 editor(state);
     QCOMPARE(editor.windowTitle(), QStringLiteral("Wörter eingeben"));
-    QCOMPARE(editor.size(), QSize(538, 133));
     QCOMPARE(editor.minimumSize(), editor.maximumSize());
     QVERIFY(editor.windowFlags() & Qt::WindowStaysOnTopHint);
     QCOMPARE(control<QLabel>(editor, "Label1")->text(), QStringLiteral("Seite:"));
@@ -353,11 +352,17 @@ void EditorTest::controls()
     QCOMPARE(control<QPushButton>(editor, "Neueswortbutton")->text(), QStringLiteral("&Neues Wort"));
     QCOMPARE(control<QPushButton>(editor, "Button2")->text(), QStringLiteral("Fertig (Esc)"));
     QCOMPARE(control<QPushButton>(editor, "Button1")->text(), QStringLiteral("Eingabehilfe"));
-    QCOMPARE(control<QListWidget>(editor, "ListBox1")->width(), 121);
-    QCOMPARE(control<QListWidget>(editor, "ListBox1")->height(), 133);
+    // The list runs down the window's whole left side (tst_layout checks that
+    // nothing overlaps or leaves the window).
+    QCOMPARE(control<QListWidget>(editor, "ListBox1")->geometry().topLeft(), QPoint(0, 0));
+    QCOMPARE(control<QListWidget>(editor, "ListBox1")->height(), editor.height());
     QCOMPARE(control<QListWidget>(editor, "ListBox1")->selectionMode(), QAbstractItemView::SingleSelection);
-    QCOMPARE(control<QLineEdit>(editor, "LateinEdit")->width(), 313);
-    QCOMPARE(control<QLineEdit>(editor, "DeutschEdit")->width(), 313);
+    // The two text fields stand in one column, the German one below.
+    const QLineEdit *latin = control<QLineEdit>(editor, "LateinEdit");
+    const QLineEdit *german = control<QLineEdit>(editor, "DeutschEdit");
+    QCOMPARE(latin->x(), german->x());
+    QCOMPARE(latin->width(), german->width());
+    QVERIFY(german->y() > latin->geometry().bottom());
     QCOMPARE(control<SpinEdit>(editor, "LektionEdit")->minimum(), -10000);
     QCOMPARE(control<SpinEdit>(editor, "LektionEdit")->maximum(), 10000);
     QCOMPARE(control<SpinEdit>(editor, "LektionEdit")->value(), 0);

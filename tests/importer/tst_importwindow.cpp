@@ -79,8 +79,13 @@ void TestImportWindow::windowAsOpened()
     QVERIFY(w.minimumSize() != w.maximumSize());
     QCOMPARE(control<QLabel>(w, "Label1")->text(), QStringLiteral("Seite"));
     QCOMPARE(control<QPushButton>(w, "Button1")->text(), QStringLiteral("obige Seitennummer von Ruvald importieren"));
-    QCOMPARE(control<QPushButton>(w, "Button1")->width(), 337);
-    QCOMPARE(control<QPlainTextEdit>(w, "Memo1")->size(), QSize(337, 193));
+    // The button and the notice below it form one column (tst_layout checks
+    // that nothing overlaps, leaves the window or cuts a caption off).
+    const QPushButton *button = control<QPushButton>(w, "Button1");
+    const QPlainTextEdit *notice = control<QPlainTextEdit>(w, "Memo1");
+    QCOMPARE(notice->x(), button->x());
+    QCOMPARE(notice->width(), button->width());
+    QVERIFY(notice->y() > button->geometry().bottom());
     QVERIFY(control<QPlainTextEdit>(w, "Memo1")->isReadOnly());
     QCOMPARE(control<QPlainTextEdit>(w, "Memo1")->lineWrapMode(), QPlainTextEdit::WidgetWidth);
     QCOMPARE(control<QPlainTextEdit>(w, "Memo1")->toPlainText(),

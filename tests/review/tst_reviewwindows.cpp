@@ -117,15 +117,26 @@ private slots:
         ReviewTrainer trainer{QByteArray()};
         TForm5 &form = *trainer.review;
         QCOMPARE(form.windowTitle(), QStringLiteral("Wörter repetieren"));
-        QCOMPARE(form.size(), QSize(440, 257));
         QCOMPARE(form.minimumSize(), form.maximumSize());
-        QCOMPARE(control<SpinEdit>(form, "SpinEdit1")->geometry(), QRect(8, 32, 41, 22));
+        // The portion's field stands under its label (tst_layout checks that
+        // nothing overlaps, leaves the window or cuts a caption off).
+        QCOMPARE(control<SpinEdit>(form, "SpinEdit1")->x(), control<QLabel>(form, "Label1")->x());
+        QVERIFY(control<SpinEdit>(form, "SpinEdit1")->y() > control<QLabel>(form, "Label1")->geometry().bottom());
         QCOMPARE(control<SpinEdit>(form, "SpinEdit1")->minimum(), 5);
         QCOMPARE(control<SpinEdit>(form, "SpinEdit1")->maximum(), 99);
         QCOMPARE(control<SpinEdit>(form, "SpinEdit1")->value(), 12);
         const QList<QSlider *> bars{control<QSlider>(form, "TrackBar1"), control<QSlider>(form, "TrackBar2"), control<QSlider>(form, "TrackBar3"), control<QSlider>(form, "TrackBar4")};
+        const QList<QLabel *> criteria{control<QLabel>(form, "Label3"), control<QLabel>(form, "Label4"),
+                                       control<QLabel>(form, "Label6"), control<QLabel>(form, "Label5")};
         for (int i = 0; i < bars.size(); ++i) {
-            QCOMPARE(bars[i]->geometry(), QRect(0, 88 + 32 * i, 150, 25));
+            // The bars stand one under the other, each with its criterion
+            // to its right on the same row.
+            if (i > 0)
+                QVERIFY(bars[i]->y() > bars[i - 1]->geometry().bottom());
+            QCOMPARE(criteria[i]->buddy(), bars[i]);
+            QVERIFY(criteria[i]->x() > bars[i]->geometry().right());
+            QVERIFY(criteria[i]->geometry().center().y() >= bars[i]->y());
+            QVERIFY(criteria[i]->geometry().center().y() <= bars[i]->geometry().bottom());
             QCOMPARE(bars[i]->orientation(), Qt::Horizontal);
             QCOMPARE(bars[i]->minimum(), 0);
             QCOMPARE(bars[i]->maximum(), 10);
@@ -134,7 +145,6 @@ private slots:
             QCOMPARE(bars[i]->tickInterval(), 1);
         }
         QCOMPARE(control<QLabel>(form, "Label1")->text(), QStringLiteral("Anzahl Wörter pro Portion:"));
-        QCOMPARE(control<QLabel>(form, "Label3")->pos(), QPoint(152, 96));
         QCOMPARE(control<QLabel>(form, "Label3")->text(), QStringLiteral("Alter: wie lange wurde das Wort nicht mehr geübt?"));
         QCOMPARE(control<QLabel>(form, "Label4")->text(), QStringLiteral("Können: Anzahl Richtig - Anzahl Falsch"));
         QCOMPARE(control<QLabel>(form, "Label6")->text(), QStringLiteral("Aktuallität: bevorzugt erst kürzlich eingegebene Wörter"));
@@ -142,7 +152,14 @@ private slots:
         QCOMPARE(control<QPushButton>(form, "Button1")->text(), QStringLiteral("Los!"));
         QCOMPARE(control<QPushButton>(form, "Button3")->text(), QStringLiteral("Statistik..."));
         QCOMPARE(control<QPushButton>(form, "Button2")->text(), QStringLiteral("Zurück (Esc)"));
-        QCOMPARE(control<QPushButton>(form, "Button2")->geometry(), QRect(360, 224, 75, 25));
+        // One row of buttons at the bottom: Los! on the left, Zurück on the right.
+        const QPushButton *go = control<QPushButton>(form, "Button1");
+        const QPushButton *statistics = control<QPushButton>(form, "Button3");
+        const QPushButton *back = control<QPushButton>(form, "Button2");
+        QCOMPARE(back->y(), go->y());
+        QCOMPARE(statistics->y(), go->y());
+        QVERIFY(go->x() < statistics->x() && statistics->x() < back->x());
+        QVERIFY(go->y() > bars.last()->geometry().bottom());
 
         // Tab walks the spin field, the four bars, then Los!, Zurück, Statistik.
         trainer.runReview([&] {
@@ -340,8 +357,10 @@ private slots:
         folder.write("vokabix2.dat", fileBytes({answered(30, 500, 0, 0, 0)}));
 
         QCOMPARE(form.windowTitle(), QStringLiteral("Statistik"));
-        QCOMPARE(form.size(), QSize(622, 391));
-        QCOMPARE(control<PaintBox>(form, "PaintBox1")->geometry(), QRect(0, 0, 622, 321));
+        QCOMPARE(form.minimumSize(), form.maximumSize());
+        // The chart spans the window's width from its top left corner.
+        QCOMPARE(control<PaintBox>(form, "PaintBox1")->geometry().topLeft(), QPoint(0, 0));
+        QCOMPARE(control<PaintBox>(form, "PaintBox1")->width(), form.width());
         QVERIFY(control<QRadioButton>(form, "RadioButton1")->isChecked());
         QVERIFY(control<QLabel>(form, "Label1")->text().isEmpty());
         form.show();

@@ -57,7 +57,7 @@ TForm3::TForm3(AppState &state, TrainerWindows &windows, QWidget *parent)
     // The direction and the meanings are shown but cannot be changed here.
     Panel1 = new QFrame(this);
     Panel1->setFrameShape(QFrame::NoFrame);
-    Panel1->setGeometry(8, 40, 409, 40);
+    Panel1->setGeometry(8, 40, 409, 38);
     Panel1->setEnabled(false);
     LD = radioButton("&Latein - Deutsch", Panel1, 2);
     DL = radioButton("&Deutsch - Latein", Panel1, 20);

@@ -38,7 +38,7 @@ TForm6::TForm6(AppState &state, QWidget *parent) : Form(parent)
     PaintBox1 = new PaintBox(this);
     PaintBox1->setGeometry(0, 0, width(), 321);
     RadioButton1 = new QRadioButton(QStringLiteral("wie oft wurden alle Wörter zusammen geübt?"), this);
-    RadioButton1->setGeometry(8, 328, 268, 17);
+    RadioButton1->setGeometry(8, 328, 272, 17);
     RadioButton1->setChecked(true);
     RadioButton2 = new QRadioButton(QStringLiteral("Verhältnis richtige-mittlere-falsche Eingaben"), this);
     RadioButton2->setGeometry(280, 328, 336, 17);
@@ -47,6 +47,7 @@ TForm6::TForm6(AppState &state, QWidget *parent) : Form(parent)
     Button1->setAutoDefault(false);
     Label1 = new QLabel(this);
     Label1->move(104, 368);
+    Label1->adjustSize();
 
     setTabOrder(Button1, RadioButton1);
     setTabOrder(RadioButton1, RadioButton2);
