@@ -55,7 +55,7 @@ std::unique_ptr<QWidget> makeWindow(const QString &name, TrainerFixture &t)
     if (name == u"review")
         return std::make_unique<TForm5>(t.state, t.windows);
     if (name == u"statistics")
-        return std::make_unique<TForm6>(t.state);
+        return std::make_unique<TForm6>(gatherStartFigures(t.state.store.Wortdatei, TForm6::kChartWidth));
     if (name == u"correction")
         return std::make_unique<TForm7>(t.state, t.run);
     if (name == u"importer")
@@ -163,7 +163,7 @@ private slots:
     {
         TrainerFixture t;
         QVERIFY(t.openWordFile(wordFile()));
-        TForm6 form(t.state);
+        TForm6 form(gatherStartFigures(t.state.store.Wortdatei, TForm6::kChartWidth));
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
 

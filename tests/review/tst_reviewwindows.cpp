@@ -351,7 +351,7 @@ private slots:
         folder.write("vokabix2.dat", fileBytes(words));
         AppState state;
         QVERIFY(state.store.openAtStart());
-        TForm6 form(state);
+        TForm6 form(gatherStartFigures(state.store.Wortdatei, TForm6::kChartWidth));
         QVERIFY(boxes().isEmpty());
         // Answers given after the start show only after the next start.
         folder.write("vokabix2.dat", fileBytes({answered(30, 500, 0, 0, 0)}));
@@ -408,7 +408,7 @@ private slots:
         QCOMPARE(file.write(recordBytes(answered(10, 7, 0, 0, 0)).left(40)), 40);
         file.close();
 
-        TForm6 form(state);
+        TForm6 form(gatherStartFigures(state.store.Wortdatei, TForm6::kChartWidth));
         QCOMPARE(boxes().size(), 1);
         QCOMPARE(boxes().at(0).kind, forms::BoxKind::Error);
         QCOMPARE(form.figures().bar(8).Gesamt, 1);
@@ -427,7 +427,7 @@ private slots:
     void statisticsFromReview()
     {
         ReviewTrainer trainer(fileBytes({answered(8, 1, 0, 0, 0)}));
-        TForm6 statistics(trainer.state);
+        TForm6 statistics(gatherStartFigures(trainer.state.store.Wortdatei, TForm6::kChartWidth));
         trainer.windows.onStatistics = [&] { statistics.showModal(); };
         TForm5 &form = *trainer.review;
         bool shown = false;

@@ -9,27 +9,38 @@
 #include "reviewwindow.h"
 #include "statisticswindow.h"
 
+#include "appstate.h"
+#include "wordfile.h"
+
+#include <QtConcurrent>
+
+#include <memory>
+
 namespace trainer {
 
 ProgramWindows::ProgramWindows(AppState &state)
-    : m_form1(std::make_unique<TForm1>(state, *this))
+    : m_state(state), m_form1(std::make_unique<TForm1>(state, *this))
 {
     if (m_form1->hasFileError())
         return;
-    m_form2 = std::make_unique<TForm2>(state);
-    m_form3 = std::make_unique<TForm3>(state, *this);
+    // Opened here, so the figures are those of the file as it is now, even
+    // if a change replaced it before the reading began.
+    auto file = std::make_shared<WordFile>(state.store.Wortdatei.path());
+    file->open();
+    m_startFigures = QtConcurrent::run([file] { return gatherStartFigures(*file, TForm6::kChartWidth); });
     m_form4 = std::make_unique<TForm4>(state, m_run, *this);
     m_hintergrund = std::make_unique<THintergrund>();
     m_hintergrund->show();
-    m_form5 = std::make_unique<TForm5>(state, *this);
-    m_form6 = std::make_unique<TForm6>(state);
-    m_form7 = std::make_unique<TForm7>(state, m_run);
-    m_form7->setOwnerWindow(m_form4.get());
+    QObject::connect(&m_startFiguresIn, &QFutureWatcher<StartFigures>::finished,
+                     [this] { statistics(); });
+    m_startFiguresIn.setFuture(m_startFigures);
 }
 
-// The windows go in the reverse order of their making.
+// The windows go in the reverse order of the start's making.
 ProgramWindows::~ProgramWindows()
 {
+    m_startFiguresIn.disconnect();
+    m_startFigures.waitForFinished();
     m_form7.reset();
     m_form6.reset();
     m_form5.reset();
@@ -45,29 +56,66 @@ bool ProgramWindows::hasFileError() const
     return m_form1->hasFileError();
 }
 
+TForm2 &ProgramWindows::editor()
+{
+    if (!m_form2)
+        m_form2 = std::make_unique<TForm2>(m_state);
+    return *m_form2;
+}
+
+TForm3 &ProgramWindows::options()
+{
+    if (!m_form3)
+        m_form3 = std::make_unique<TForm3>(m_state, *this);
+    return *m_form3;
+}
+
+TForm5 &ProgramWindows::review()
+{
+    if (!m_form5)
+        m_form5 = std::make_unique<TForm5>(m_state, *this);
+    return *m_form5;
+}
+
+TForm6 &ProgramWindows::statistics()
+{
+    if (!m_form6)
+        m_form6 = std::make_unique<TForm6>(m_startFigures.result());
+    return *m_form6;
+}
+
+TForm7 &ProgramWindows::correction()
+{
+    if (!m_form7) {
+        m_form7 = std::make_unique<TForm7>(m_state, m_run);
+        m_form7->setOwnerWindow(m_form4.get());
+    }
+    return *m_form7;
+}
+
 void ProgramWindows::showEditor()
 {
-    m_form2->showModal();
+    editor().showModal();
 }
 
 void ProgramWindows::showOptions()
 {
-    m_form3->showModal();
+    options().showModal();
 }
 
 void ProgramWindows::showReview()
 {
-    m_form5->showModal();
+    review().showModal();
 }
 
 void ProgramWindows::showCorrection()
 {
-    m_form7->showModal();
+    correction().showModal();
 }
 
 void ProgramWindows::showStatistics()
 {
-    m_form6->showModal();
+    statistics().showModal();
 }
 
 void ProgramWindows::startPractice(quint8 mode)

@@ -1,7 +1,11 @@
 #pragma once
 
 #include "practicerun.h"
+#include "statisticsfigures.h"
 #include "trainerwindows.h"
+
+#include <QFuture>
+#include <QFutureWatcher>
 
 #include <memory>
 
@@ -23,10 +27,14 @@ class TForm7;
 class ProgramWindows final : public TrainerWindows
 {
 public:
-    // Creates the windows in their fixed order: the main window first (it
-    // opens the word file and reads the settings), the statistics after the
-    // background. When the word file cannot be opened, only the main window
-    // is made.
+    // Makes what the first screen needs: the main window (it opens the word
+    // file and reads the settings), the question window (it seeds the random
+    // generator that the review shares) and the background. The statistics
+    // figures are read meanwhile on a thread of their own, from the file as
+    // it is at the start; their window is made as soon as they are in, so
+    // that a read error is told at once. Every other window is made when it
+    // is first asked for. When the word file cannot be opened, only the main
+    // window is made.
     explicit ProgramWindows(AppState &state);
     ~ProgramWindows() override;
 
@@ -35,13 +43,14 @@ public:
     // The windows themselves, for the program's start and for tests that
     // drive the whole trainer.
     TForm1 &mainWindow() const { return *m_form1; }
-    TForm2 &editor() const { return *m_form2; }
-    TForm3 &options() const { return *m_form3; }
+    TForm2 &editor();
+    TForm3 &options();
     TForm4 &question() const { return *m_form4; }
     THintergrund &background() const { return *m_hintergrund; }
-    TForm5 &review() const { return *m_form5; }
-    TForm6 &statistics() const { return *m_form6; }
-    TForm7 &correction() const { return *m_form7; }
+    TForm5 &review();
+    // Waits for the figures when they are not in yet.
+    TForm6 &statistics();
+    TForm7 &correction();
 
     void showEditor() override;
     void showOptions() override;
@@ -53,7 +62,10 @@ public:
     void returnToMainWindow() override;
 
 private:
+    AppState &m_state;
     PracticeRun m_run;
+    QFuture<StartFigures> m_startFigures;
+    QFutureWatcher<StartFigures> m_startFiguresIn;
     std::unique_ptr<TForm1> m_form1;
     std::unique_ptr<TForm2> m_form2;
     std::unique_ptr<TForm3> m_form3;

@@ -1,5 +1,6 @@
 #include "statisticsfigures.h"
 
+#include "fileerror.h"
 #include "twort.h"
 #include "wordfile.h"
 
@@ -59,6 +60,17 @@ void gatherFigures(WordFile &file, StatisticsFigures &figures, int width)
         throw;
     }
     findMaximum(figures);
+}
+
+StartFigures gatherStartFigures(WordFile &file, int width)
+{
+    StartFigures start;
+    try {
+        gatherFigures(file, start.figures, width);
+    } catch (const FileError &error) {
+        start.error = error.description();
+    }
+    return start;
 }
 
 int pageAt(const StatisticsFigures &figures, int x)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QVector>
 #include <QtGlobal>
 
@@ -40,6 +41,16 @@ qint32 barX(int page, int width);
 // sums the counters of the words of pages 8 to 65. Throws FileError; the sums
 // read up to the error stand then, and MaxGesamt is taken from them.
 void gatherFigures(WordFile &file, StatisticsFigures &figures, int width);
+
+// The figures as gatherFigures finds them, with a file error caught:
+// `error` describes it, and the sums read until then stand. At the program's
+// start this runs on a handle of its own beside the windows being made.
+struct StartFigures
+{
+    StatisticsFigures figures;
+    QString error;
+};
+StartFigures gatherStartFigures(WordFile &file, int width);
 
 // The page under the mouse at x, or 0 left of the first bar.
 int pageAt(const StatisticsFigures &figures, int x);

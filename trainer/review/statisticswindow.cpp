@@ -1,8 +1,8 @@
 #include "statisticswindow.h"
 
 #include "accessibility.h"
-#include "appstate.h"
 #include "controlnames.h"
+#include "fileerror.h"
 #include "paintbox.h"
 
 #include <QLabel>
@@ -30,10 +30,10 @@ QColor penColor(BarColor color)
 }
 } // namespace
 
-TForm6::TForm6(AppState &state, QWidget *parent) : Form(parent)
+TForm6::TForm6(const StartFigures &start, QWidget *parent) : Form(parent)
 {
     setWindowTitle(QStringLiteral("Statistik"));
-    setFixedDialog(622, 391, false);
+    setFixedDialog(kChartWidth, 391, false);
 
     PaintBox1 = new PaintBox(this);
     PaintBox1->setGeometry(0, 0, width(), 321);
@@ -66,12 +66,14 @@ TForm6::TForm6(AppState &state, QWidget *parent) : Form(parent)
     centerOnScreen();
 
     // A read error is shown here and leaves the window with what was read.
-    guard([this, &state] { FormCreate(state); });
+    guard([this, &start] { FormCreate(start); });
 }
 
-void TForm6::FormCreate(AppState &state)
+void TForm6::FormCreate(const StartFigures &start)
 {
-    gatherFigures(state.store.Wortdatei, m_figures, PaintBox1->width());
+    m_figures = start.figures;
+    if (!start.error.isEmpty())
+        throw FileError(start.error);
 }
 
 void TForm6::PaintBox1Paint(QPainter &painter)

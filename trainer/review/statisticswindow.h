@@ -8,19 +8,21 @@ class QLabel;
 class QPainter;
 class QPushButton;
 class QRadioButton;
-struct AppState;
 
 namespace trainer {
 
 // "Statistik": a bar per page 8 to 65, either how often its words were
 // answered or how the answers divide into right, partly right and failed.
-// The figures are those of the word file when the window was created.
+// The figures are those of the word file at the program's start.
 class TForm6 : public Form
 {
     Q_OBJECT
 
 public:
-    explicit TForm6(AppState &state, QWidget *parent = nullptr);
+    static constexpr int kChartWidth = 622;
+
+    // A read error of the figures is shown as the window is made.
+    explicit TForm6(const StartFigures &start, QWidget *parent = nullptr);
 
     const StatisticsFigures &figures() const { return m_figures; }
 
@@ -28,7 +30,7 @@ protected:
     void FormKeyPress(int &key) override;
 
 private:
-    void FormCreate(AppState &state);
+    void FormCreate(const StartFigures &start);
     void PaintBox1Paint(QPainter &painter);
     void PaintBox1MouseMove(int x);
     void RadioButton1Click();
