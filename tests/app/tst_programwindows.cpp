@@ -1,5 +1,6 @@
 // The trainer's start as the program makes it: the statistics are those of
-// the word file at the start, even when a change replaces the file at once.
+// the word file at the start, even when a change replaces the file at once;
+// the random generator that practice and review share is seeded.
 #include "appstate.h"
 #include "programwindows.h"
 #include "records.h"
@@ -35,13 +36,15 @@ class TestProgramWindows : public QObject
     Q_OBJECT
 
 private slots:
-    void statisticsShowTheFileAtStart()
+    void startReadsStatisticsAndSeeds()
     {
         TestFolder folder;
         folder.write(QStringLiteral("vokabix2.dat"), fileBytes({answeredOnPage(8, 3), answeredOnPage(9, 4)}));
         AppState state;
+        const QRandomGenerator unseeded = state.random;
         trainer::ProgramWindows program(state);
         QVERIFY(!program.hasFileError());
+        QVERIFY(state.random != unseeded);
 
         // A change replaces the file as a whole, as a write-back does.
         folder.write(QStringLiteral("neu.dat"), fileBytes({answeredOnPage(30, 500)}));

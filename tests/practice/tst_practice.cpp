@@ -88,7 +88,7 @@ struct Trainer : TrainerFixture
         form4 = std::make_unique<TForm4>(state, run, windows);
         form7 = std::make_unique<TForm7>(state, run);
         form7->setOwnerWindow(form4.get());
-        state.random.seed(20240611); // after the question window seeded it from the clock
+        state.random.seed(20240611);
         windows.onPractice = [this](quint8 mode) {
             run.Uebungsart = mode;
             form4->showModal();
@@ -177,7 +177,7 @@ private slots:
     void optionsShowAndStoreSettings_data();
     void optionsShowAndStoreSettings();
     void optionsLoadFailureReturnsToMainWindow();
-    void sharedGeneratorSeededAndDrawnFrom();
+    void sharedGeneratorDrawnFrom();
     void latinShownAsStored_data();
     void latinShownAsStored();
 };
@@ -817,16 +817,10 @@ void TestPractice::optionsLoadFailureReturnsToMainWindow()
     QCOMPARE(t.folder.read(QStringLiteral("Vokabix2.ini")).left(4), QByteArray("\x03\0\0\0", 4));
 }
 
-void TestPractice::sharedGeneratorSeededAndDrawnFrom()
+void TestPractice::sharedGeneratorDrawnFrom()
 {
+    // The program seeds it at its start (tst_programwindows).
     Trainer t({word(5, "amo", "lieben"), word(5, "video", "sehen")});
-
-    AppState other;
-    trainer::PracticeRun run;
-    RecordingWindows windows;
-    const QRandomGenerator unseeded = other.random;
-    TForm4 window(other, run, windows);
-    QVERIFY(other.random != unseeded); // seeded by the window's creation
 
     const QRandomGenerator beforeRun = t.state.random;
     t.practise(5, 1, [&] { t.pressEsc(control<QLineEdit>(*t.form4, "AntwortEdit")); });

@@ -12,6 +12,7 @@
 #include "appstate.h"
 #include "wordfile.h"
 
+#include <QTime>
 #include <QtConcurrent>
 
 #include <memory>
@@ -28,7 +29,8 @@ ProgramWindows::ProgramWindows(AppState &state)
     auto file = std::make_shared<WordFile>(state.store.Wortdatei.path());
     file->open();
     m_startFigures = QtConcurrent::run([file] { return gatherStartFigures(*file, TForm6::kChartWidth); });
-    m_form4 = std::make_unique<TForm4>(state, m_run, *this);
+    // One generator per program run, shared by practice and review.
+    state.random.seed(quint32(QTime::currentTime().msecsSinceStartOfDay()));
     m_hintergrund = std::make_unique<THintergrund>();
     m_hintergrund->show();
     QObject::connect(&m_startFiguresIn, &QFutureWatcher<StartFigures>::finished,
@@ -70,6 +72,13 @@ TForm3 &ProgramWindows::options()
     return *m_form3;
 }
 
+TForm4 &ProgramWindows::question()
+{
+    if (!m_form4)
+        m_form4 = std::make_unique<TForm4>(m_state, m_run, *this);
+    return *m_form4;
+}
+
 TForm5 &ProgramWindows::review()
 {
     if (!m_form5)
@@ -88,7 +97,7 @@ TForm7 &ProgramWindows::correction()
 {
     if (!m_form7) {
         m_form7 = std::make_unique<TForm7>(m_state, m_run);
-        m_form7->setOwnerWindow(m_form4.get());
+        m_form7->setOwnerWindow(&question());
     }
     return *m_form7;
 }
@@ -121,7 +130,7 @@ void ProgramWindows::showStatistics()
 void ProgramWindows::startPractice(quint8 mode)
 {
     m_run.Uebungsart = mode;
-    m_form4->showModal();
+    question().showModal();
 }
 
 void ProgramWindows::hideMainWindow()

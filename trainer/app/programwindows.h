@@ -28,8 +28,8 @@ class ProgramWindows final : public TrainerWindows
 {
 public:
     // Makes what the first screen needs: the main window (it opens the word
-    // file and reads the settings), the question window (it seeds the random
-    // generator that the review shares) and the background. The statistics
+    // file and reads the settings) and the background, and seeds the random
+    // generator. The statistics
     // figures are read meanwhile on a thread of their own, from the file as
     // it is at the start; their window is made as soon as they are in, so
     // that a read error is told at once. Every other window is made when it
@@ -45,7 +45,7 @@ public:
     TForm1 &mainWindow() const { return *m_form1; }
     TForm2 &editor();
     TForm3 &options();
-    TForm4 &question() const { return *m_form4; }
+    TForm4 &question();
     THintergrund &background() const { return *m_hintergrund; }
     TForm5 &review();
     // Waits for the figures when they are not in yet.

@@ -13,5 +13,5 @@ struct AppState
 
     WordStore store;            // Wortdatei, Woerter/Anzahl, AlteWoerter/AlteAnzahl
     Settings settings;          // Einstellungen, LadeOptionen, SpeichereOptionen
-    QRandomGenerator random;    // seeded once by the question window's creation
+    QRandomGenerator random;    // seeded once at the program's start
 };

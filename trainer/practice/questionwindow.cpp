@@ -17,7 +17,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTime>
 #include <QTimer>
 
 #include <limits>
@@ -92,9 +91,6 @@ TForm4::TForm4(AppState &state, PracticeRun &run, TrainerWindows &windows, QWidg
     connect(Timer1, &QTimer::timeout, this, [this] { guard([this] { Timer1Timer(); }); });
 
     centerOnScreen();
-
-    // One generator per program run, shared with the review.
-    m_state.random.seed(quint32(QTime::currentTime().msecsSinceStartOfDay()));
 }
 
 bool TForm4::PruefeAntwort(const QString &Antwort) const
