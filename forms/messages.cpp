@@ -28,6 +28,8 @@ void show(BoxKind kind, const QString &caption, const QString &text)
     }
     QMessageBox box;
     box.setWindowTitle(caption);
+    // Texts can hold a word or a path as the user typed it, never markup.
+    box.setTextFormat(Qt::PlainText);
     box.setText(text);
     switch (kind) {
     case BoxKind::Message:

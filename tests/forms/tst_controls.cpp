@@ -310,8 +310,10 @@ void TestControls::messageBoxes()
     QFETCH(int, icon);
     QFETCH(int, buttons);
 
-    const QString text = QStringLiteral("Keine weiteren Wörter");
+    // A box may show a stored word or a path: markup in it stays as typed.
+    const QString text = QStringLiteral("Keine weiteren Wörter: <b>amo</b> &lt;");
     QMessageBox *seen = nullptr;
+    Qt::TextFormat seenFormat = Qt::AutoText;
     QString seenCaption;
     QString seenText;
     int seenIcon = -1;
@@ -325,6 +327,7 @@ void TestControls::messageBoxes()
             seen = box;
             seenCaption = box->windowTitle();
             seenText = box->text();
+            seenFormat = box->textFormat();
             seenIcon = box->icon();
             seenButtons = int(box->standardButtons());
             box->button(QMessageBox::Ok)->click();
@@ -348,6 +351,7 @@ void TestControls::messageBoxes()
     QVERIFY(seen);
     QCOMPARE(seenCaption, caption);
     QCOMPARE(seenText, text);
+    QCOMPARE(seenFormat, Qt::PlainText);
     QCOMPARE(seenIcon, icon);
     QCOMPARE(seenButtons, buttons);
 }

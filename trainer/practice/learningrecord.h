@@ -31,7 +31,7 @@ qint32 pickNextWord(const TWort *words, qint32 count, qint32 current,
 struct AnswerOutcome
 {
     bool questionOver = false;  // show the stored meaning, OK and "&Abändern"
-    bool beep = false;          // MessageBeep(1): right at the first try
+    bool beep = false;          // the beep of type 1: right at the first try
 };
 
 // Records one Enter in the answer field. `Versuch` holds the wrong answers

@@ -17,7 +17,8 @@ qint64 roundHalfEven(long double value)
 
 qint32 barX(int page, int width)
 {
-    // Extended precision in the original order, so the rounding matches it.
+    // Extended precision, multiplied in this order, so that positions that
+    // fall on a half round the same way at every width.
     const long double x = static_cast<long double>(width) * (1.0L / kChartPages)
                         * (page - kFirstChartPage) + 4;
     return qint32(roundHalfEven(x));

@@ -58,8 +58,8 @@ int pageAt(const StatisticsFigures &figures, int x);
 enum class ChartMode { Totals, Ratios };
 enum class BarColor { Black, Green, Yellow, Red };
 
-// One pen stroke from (x, fromY) up to (x, toY), drawn as the original
-// platform drew lines: the start row included, the end row not.
+// One pen stroke from (x, fromY) up to (x, toY), drawn as a pen line is:
+// the start row included, the end row not.
 struct BarStroke
 {
     int x;
