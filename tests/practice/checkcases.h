@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <initializer_list>
+#include <utility>
 #include <iterator>
 
 namespace checkcases {
@@ -62,22 +63,31 @@ inline void normalize(QByteArray &text)
 inline const char *const articles[] = {"der ", "die ", "das ", "ein ", "eine ",
                                 "dem ", "den ", "einen ", "einem ", "einer "};
 
+// One literal bracket step at the first "(" (at `a`): the text without the
+// pair and its content, then with just the brackets removed; a "(" with no
+// ")" after it cuts the text in the first.
+inline std::pair<QByteArray, QByteArray> bracketStep(const QByteArray &text, qsizetype a)
+{
+    const qsizetype b = text.indexOf(')');
+    QByteArray left = text;
+    QByteArray right = text;
+    if (a < b) {
+        left.remove(a, b - a + 1);
+        right.remove(b, 1);
+        right.remove(a, 1);
+    } else {
+        left.truncate(a);
+        right.remove(a, 1);
+    }
+    return {left, right};
+}
+
 inline QList<QByteArray> expand(QByteArray text)
 {
     QList<QByteArray> alternatives;
     const qsizetype a = text.indexOf('(');
     if (a >= 0) {
-        const qsizetype b = text.indexOf(')');
-        QByteArray left = text;
-        QByteArray right = text;
-        if (a < b) {
-            left.remove(a, b - a + 1);
-            right.remove(b, 1);
-            right.remove(a, 1);
-        } else {
-            left.truncate(a);
-            right.remove(a, 1);
-        }
+        const auto [left, right] = bracketStep(text, a);
         alternatives << expand(left) << expand(right);
     } else if (text.contains(',') || text.contains('/')) {
         qsizetype s = text.indexOf(',');

@@ -14,17 +14,7 @@ QList<QByteArray> literalSources(const QByteArray &text)
     const qsizetype a = text.indexOf('(');
     if (a < 0)
         return {text};
-    const qsizetype b = text.indexOf(')');
-    QByteArray left = text;
-    QByteArray right = text;
-    if (a < b) {
-        left.remove(a, b - a + 1);
-        right.remove(b, 1);
-        right.remove(a, 1);
-    } else {
-        left.truncate(a);
-        right.remove(a, 1);
-    }
+    const auto [left, right] = literal::bracketStep(text, a);
     return literalSources(left) + literalSources(right);
 }
 
