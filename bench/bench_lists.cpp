@@ -11,6 +11,8 @@
 
 #include <cstdio>
 
+#include <unistd.h>
+
 namespace {
 
 constexpr int kWords = 100000;
@@ -22,11 +24,15 @@ QByteArray readAll(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-void plainWrite(const QString &path, const QByteArray &bytes)
+void plainWrite(const QString &path, const QByteArray &bytes, bool sync = false)
 {
     QFile file(path);
-    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         file.write(bytes);
+        file.flush();
+        if (sync)
+            ::fsync(file.handle());
+    }
 }
 
 } // namespace
@@ -57,6 +63,12 @@ int main()
         sink += plainRead(words);
         plainWrite(copy, listBytes);
     });
+    // Every output is synced before it takes its name; this is the least
+    // such a save costs.
+    const double exportSynced = medianMs(kRuns, [&] {
+        sink += plainRead(words);
+        plainWrite(copy, listBytes, true);
+    });
 
     int imported = 0;
     const double importTime = medianMs(kRuns, [&] {
@@ -69,6 +81,10 @@ int main()
         sink += plainRead(list);
         plainWrite(copy, newBytes);
     });
+    const double importSynced = medianMs(kRuns, [&] {
+        sink += plainRead(list);
+        plainWrite(copy, newBytes, true);
+    });
 
     std::printf("word lists, %d words (word file %.1f MB, list %.1f MB), median of %d runs\n", kWords,
                 kWords * double(kRecordSize) / 1e6, listBytes.size() / 1e6, kRuns);
@@ -76,6 +92,8 @@ int main()
                 exportTime, exportBase, exportTime / exportBase);
     std::printf("  import:  %8.2f ms, plain read + write %8.2f ms, ratio %.2f (target <= 3)\n",
                 importTime, importBase, importTime / importBase);
+    std::printf("  with the sync in the baseline: export ratio %.2f (%.2f ms), import ratio %.2f (%.2f ms)\n",
+                exportTime / exportSynced, exportSynced, importTime / importSynced, importSynced);
     if (imported != kWords || newBytes.size() != kWords * kRecordSize) {
         std::printf("  FAILED: %d of %d words read back\n", imported, kWords);
         return 1;

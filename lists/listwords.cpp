@@ -4,11 +4,11 @@
 #include "datetime.h"
 #include "fileerror.h"
 #include "listwriter.h"
+#include "replacementfile.h"
 #include "wordstore.h"
 
 #include <QFile>
 #include <QMap>
-#include <QSaveFile>
 
 #include <algorithm>
 
@@ -128,10 +128,11 @@ QVector<TWort> newWords(const ListReading &reading, double now)
 
 void saveFile(const QString &path, const QByteArray &bytes)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || file.write(bytes) != bytes.size()
-        || !file.commit())
-        throw FileError(QStringLiteral("„%1“ lässt sich nicht speichern: %2").arg(path, file.errorString()));
+    try {
+        ReplacementFile::replace(path, bytes);
+    } catch (const FileError &error) {
+        throw FileError(QStringLiteral("„%1“ lässt sich nicht speichern: %2").arg(path, error.description()));
+    }
 }
 
 void writeNewWordFile(const QString &path, const ListReading &reading)
