@@ -100,13 +100,19 @@ void ListWriter::text(const ShortString &windows1252)
     if (plain) {
         put(chars, n);
     } else {
+        // Every character's UTF-8 is copied as four bytes and the end moved
+        // by its length: one store instead of a copy of variable length. The
+        // room that add() reserves covers the bytes written past the end.
         const Utf8Table &table = utf8();
+        char *out = m_end;
         for (int i = 0; i < n; ++i) {
             const uchar c = uchar(chars[i]);
             if (c == '"')
-                put('"');
-            put(table.bytes[c], table.length[c]);
+                *out++ = '"';
+            std::memcpy(out, table.bytes[c], 4);
+            out += table.length[c];
         }
+        m_end = out;
     }
     if (quote)
         put('"');
