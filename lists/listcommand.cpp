@@ -189,7 +189,7 @@ private:
         QList<qint32> found;
         const QByteArray list = lists::exportList(c.wordFile, c.pages, c.separator, c.progress, count);
         if (!c.pages.isEmpty())
-            found = pagesOf(wordsOfPages(c.wordFile, c.pages));
+            found = pagesIn(c.wordFile, c.pages);
         if (count == 0 && !c.pages.isEmpty()) {
             say(QStringLiteral("Auf den gewählten Seiten stehen keine Wörter; es wurde nichts geschrieben."));
             return Refused;

@@ -66,7 +66,7 @@ JobResult takeList(const QString &listPath, std::optional<qint32> page, const QS
             : QStringLiteral("Nichts übernommen. %1").arg(result.reading.messages().join(u'\n'));
         notes.prepend(result.message);
         result.message = notes.join(u'\n');
-        result.pages = pagesOf(wordsOfPages(wordFilePath));
+        result.pages = pagesIn(wordFilePath);
         return result;
     } catch (const FileError &error) {
         return failed(QStringLiteral("Nichts übernommen. %1").arg(error.description()));
@@ -79,7 +79,7 @@ JobResult readPages(const QString &wordFilePath)
     result.ok = true;
     if (QFile::exists(wordFilePath)) {
         try {
-            result.pages = pagesOf(wordsOfPages(wordFilePath));
+            result.pages = pagesIn(wordFilePath);
         } catch (const FileError &error) {
             return failed(error.description());
         }

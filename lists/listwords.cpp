@@ -65,14 +65,28 @@ QByteArray exportList(const QString &wordFilePath, const QList<qint32> &pages, Q
     return writer.bytes();
 }
 
+namespace {
+QList<qint32> ascendingOnce(QList<qint32> pages)
+{
+    std::sort(pages.begin(), pages.end());
+    pages.erase(std::unique(pages.begin(), pages.end()), pages.end());
+    return pages;
+}
+} // namespace
+
 QList<qint32> pagesOf(const QVector<TWort> &words)
 {
     QList<qint32> pages;
     for (const TWort &w : words)
         pages.append(w.Lektion);
-    std::sort(pages.begin(), pages.end());
-    pages.erase(std::unique(pages.begin(), pages.end()), pages.end());
-    return pages;
+    return ascendingOnce(pages);
+}
+
+QList<qint32> pagesIn(const QString &wordFilePath, const QList<qint32> &pages)
+{
+    QList<qint32> found;
+    forEachWord(wordFilePath, pages, [&found](const TWort &w) { found.append(w.Lektion); });
+    return ascendingOnce(found);
 }
 
 QVector<TWort> groupedByPage(const QVector<TWort> &words, const QList<qint32> &pages)

@@ -27,8 +27,11 @@ void forEachWord(const QString &wordFilePath, const QList<qint32> &pages,
 QByteArray exportList(const QString &wordFilePath, const QList<qint32> &pages, QChar separator,
                       bool progress, int &count);
 
-// The pages that hold words, in ascending order. Throws FileError.
+// The pages that hold words, in ascending order.
 QList<qint32> pagesOf(const QVector<TWort> &words);
+// The same, streamed from the word file without keeping its words; only the
+// pages given count (all when none). Throws FileError.
+QList<qint32> pagesIn(const QString &wordFilePath, const QList<qint32> &pages = {});
 
 // The words grouped by page: pages in the order given, or ascending when
 // none is given; within a page in file order.
