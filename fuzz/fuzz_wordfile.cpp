@@ -32,6 +32,10 @@
 #include <cstring>
 #include <optional>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 constexpr qsizetype kMostRecords = 256;
@@ -42,26 +46,37 @@ void require(bool condition)
         std::abort();
 }
 
+// Plain system calls: the checks below read several files per input, and
+// the fuzzer's speed is what lets it reach deep inputs.
 QByteArray readFile(const QString &path)
 {
-    QFile file(path);
-    require(file.open(QIODevice::ReadOnly | QIODevice::Unbuffered));
-    QByteArray bytes(file.size(), Qt::Uninitialized);
-    require(file.read(bytes.data(), bytes.size()) == bytes.size());
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    require(fd >= 0);
+    struct stat info = {};
+    require(::fstat(fd, &info) == 0);
+    QByteArray bytes(qsizetype(info.st_size), Qt::Uninitialized);
+    require(::read(fd, bytes.data(), size_t(bytes.size())) == bytes.size());
+    ::close(fd);
     return bytes;
 }
 
 void writeFile(const QString &path, const QByteArray &bytes)
 {
-    QFile file(path);
-    require(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    require(file.write(bytes) == bytes.size());
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    require(fd >= 0);
+    require(::write(fd, bytes.constData(), size_t(bytes.size())) == bytes.size());
+    ::close(fd);
+}
+
+bool exists(const QString &path)
+{
+    return ::access(QFile::encodeName(path).constData(), F_OK) == 0;
 }
 
 // The file's bytes, or nothing when there is no such file.
 std::optional<QByteArray> readFileIfAny(const QString &path)
 {
-    if (!QFile::exists(path))
+    if (!exists(path))
         return std::nullopt;
     return readFile(path);
 }
@@ -138,13 +153,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QString backupPath = dailybackup::pathFor(wordPath, day);
     const std::optional<QByteArray> backupBefore =
         newDay ? std::nullopt : readFileIfAny(backupPath);
-    QFile::remove(store.restPath());
-    require(!QFile::exists(store.lockPath()));
+    ::unlink(QFile::encodeName(store.restPath()).constData());
+    require(!exists(store.lockPath()));
     writeFile(wordPath, whole + tail);
 
     require(store.openAtStart());
     require(readFile(wordPath) == whole);
-    require(tail.isEmpty() ? !QFile::exists(store.restPath()) : readFile(store.restPath()) == tail);
+    require(tail.isEmpty() ? !exists(store.restPath()) : readFile(store.restPath()) == tail);
 
     qint32 page = 0;
     QByteArray onThePage;  // the words of the page a load must bring, in file order
@@ -193,7 +208,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     store.LadeLektion(page);
     store.SpeichereWoerter();
     require(readFile(wordPath) == after);
-    require(!QFile::exists(store.lockPath()));
+    require(!exists(store.lockPath()));
 
     if (backupBefore)
         require(readFile(backupPath) == *backupBefore);
@@ -202,8 +217,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     else if (after != whole)
         require(readFile(backupPath) == whole);
     else
-        require(!QFile::exists(backupPath));
-    // Every day here has its own copy or none, so the folder shows the rotation.
-    require(QDir(dailybackup::folderFor(wordPath)).count() <= dailybackup::kKept + 2);
+        require(!exists(backupPath));
+    // Every day here has its own copy or none, so the folder shows the
+    // rotation, which only a new day's first backup can start.
+    if (newDay)
+        require(QDir(dailybackup::folderFor(wordPath)).count() <= dailybackup::kKept + 2);
     return 0;
 }

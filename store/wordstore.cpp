@@ -290,6 +290,7 @@ void WordStore::SpeichereWoerter()
             if (GleicheWoerter(w, o)) {
                 consume(w);
                 consume(o);
+                break;
             }
         }
     }
@@ -312,6 +313,15 @@ void WordStore::SpeichereWoerter()
                 return GleicheWoerter(o, record);
             });
             if (loaded == old.end()) {
+                out.keep(record);
+                continue;
+            }
+            if (isConsumed(*loaded)) {
+                // Only a record without Latin text matches a word already
+                // dealt with: it is a word of its own and stays.
+                if (std::any_of(work.begin(), work.end(),
+                                [&](const TWort &w) { return GleicheWoerter(record, w); }))
+                    ++consistencyFaults;
                 out.keep(record);
                 continue;
             }

@@ -202,6 +202,12 @@ void TestWordStore::writeBack_data()
     QTest::newRow("loaded_word_without_latin_change_lost")
         << QVector<TWort>{empty, a} << QVector<TWort>{withGerman(empty, "anders"), a}
         << QVector<TWort>{} << QVector<TWort>{empty, a};
+    // Once its twin with Latin text is written, a word without Latin text
+    // that matches it in everything else is still a word of its own.
+    const TWort twin = withLatin(a, "");
+    QTest::newRow("word_without_latin_beside_changed_twin_kept")
+        << QVector<TWort>{a, twin} << QVector<TWort>{withGerman(a, "gern haben"), twin}
+        << QVector<TWort>{} << QVector<TWort>{withGerman(a, "gern haben"), twin};
     QTest::newRow("duplicate_word_one_removed")
         << QVector<TWort>{a, o1, a, b} << QVector<TWort>{a, b} << QVector<TWort>{}
         << QVector<TWort>{o1, a, b};
