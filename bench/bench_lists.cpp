@@ -54,9 +54,7 @@ int main()
 
     long long sink = 0;
     const double exportTime = medianMs(kRuns, [&] {
-        int count = 0;
-        lists::saveFile(list, lists::exportList(words, {}, u';', false, count));
-        sink += count;
+        sink += lists::exportListTo(list, words, {}, u';', false, true);
     });
     const QByteArray listBytes = readAll(list);
     const double exportBase = medianMs(kRuns, [&] {
@@ -70,12 +68,22 @@ int main()
         plainWrite(copy, listBytes, true);
     });
 
+    // Where the time goes: the list made in memory, without the save.
+    const double exportMade = medianMs(kRuns, [&] {
+        int count = 0;
+        sink += lists::exportList(words, {}, u';', false, count).size() + count;
+    });
+
     int imported = 0;
     const double importTime = medianMs(kRuns, [&] {
         const ListReading reading = lists::readList(readAll(list));
         imported = int(reading.rows.size()) - reading.refusedRows();
         lists::writeNewWordFile(newFile, reading);
     });
+    // The same split for the import: the list read and checked, then saved.
+    ListReading read;
+    const double importRead = medianMs(kRuns, [&] { read = lists::readList(readAll(list)); });
+    const double importSaved = medianMs(kRuns, [&] { lists::writeNewWordFile(newFile, read); });
     const QByteArray newBytes = readAll(newFile);
     const double importBase = medianMs(kRuns, [&] {
         sink += plainRead(list);
@@ -94,6 +102,10 @@ int main()
                 importTime, importBase, importTime / importBase);
     std::printf("  with the sync in the baseline: export ratio %.2f (%.2f ms), import ratio %.2f (%.2f ms)\n",
                 exportTime / exportSynced, exportSynced, importTime / importSynced, importSynced);
+    std::printf("  export split: list made in memory %.2f ms, the rest (save, sync) %.2f ms\n", exportMade,
+                exportTime - exportMade);
+    std::printf("  import split: list read and checked %.2f ms, words made and saved %.2f ms\n", importRead,
+                importSaved);
     if (imported != kWords || newBytes.size() != kWords * kRecordSize) {
         std::printf("  FAILED: %d of %d words read back\n", imported, kWords);
         return 1;

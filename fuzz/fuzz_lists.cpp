@@ -21,8 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (!row.problems.isEmpty())
             continue;
         if (row.latin.isEmpty() || row.latin.size() > ShortString::kCapacity
-            || row.german.size() > ShortString::kCapacity || !ansi::canEncode(row.latin)
-            || !ansi::canEncode(row.german))
+            || row.german.size() > ShortString::kCapacity || !ansi::canEncode(row.latin.toString())
+            || !ansi::canEncode(row.german.toString()))
             std::abort();
     }
     return 0;

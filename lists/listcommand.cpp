@@ -185,20 +185,21 @@ private:
 
     int exportList(const Command &c)
     {
-        int count = 0;
         QList<qint32> found;
-        const QByteArray list = lists::exportList(c.wordFile, c.pages, c.separator, c.progress, count);
-        if (!c.pages.isEmpty())
+        if (!c.pages.isEmpty()) {
             found = pagesIn(c.wordFile, c.pages);
-        if (count == 0 && !c.pages.isEmpty()) {
-            say(QStringLiteral("Auf den gewählten Seiten stehen keine Wörter; es wurde nichts geschrieben."));
-            return Refused;
+            if (found.isEmpty()) {
+                say(QStringLiteral("Auf den gewählten Seiten stehen keine Wörter; es wurde nichts geschrieben."));
+                return Refused;
+            }
         }
         noteEmptyPages(c, found);
         if (c.output.isEmpty() || c.output == u"-") {
-            m_out.write(list);
+            int count = 0;
+            m_out.write(lists::exportList(c.wordFile, c.pages, c.separator, c.progress, count));
         } else {
-            saveFile(c.output, list);
+            // The whole word file is listed, even when it holds no words.
+            const int count = exportListTo(c.output, c.wordFile, c.pages, c.separator, c.progress, true);
             say(QStringLiteral("%1 Wörter in „%2“ gespeichert.").arg(count).arg(c.output));
         }
         return Success;

@@ -90,11 +90,9 @@ JobResult readPages(const QString &wordFilePath)
 JobResult exportWords(const QString &wordFilePath, const QList<qint32> &pages, const QString &listPath)
 {
     try {
-        int count = 0;
-        const QByteArray list = exportList(wordFilePath, pages, u';', false, count);
+        const int count = exportListTo(listPath, wordFilePath, pages, u';', false, false);
         if (count == 0)
             return failed(QStringLiteral("Es gibt keine Wörter zum Speichern."));
-        saveFile(listPath, list);
         JobResult result;
         result.ok = true;
         result.message = QStringLiteral("%1 Wörter %2 als Liste gespeichert.").arg(count).arg(pagesText(pages));

@@ -6,6 +6,7 @@
 #include <QStringDecoder>
 #include <QVarLengthArray>
 
+#include <algorithm>
 #include <cstring>
 
 bool ListReading::accepted() const
@@ -52,7 +53,7 @@ QString decode(const QByteArray &bytes)
     return ansi::toUnicode(body);
 }
 
-bool isBlank(QChar c, QChar separator)
+bool isBlank(char16_t c, char16_t separator)
 {
     return c != separator && (c == u' ' || c == u'\t');
 }
@@ -61,19 +62,26 @@ bool isBlank(QChar c, QChar separator)
 struct RawRow
 {
     int line = 0;
-    QVarLengthArray<QStringView, 8> fields;  // into the list's text or `unescaped`
+    QVarLengthArray<QStringView, 8> fields;  // into the list's text
     QVarLengthArray<bool, 8> broken;         // the field held a line break
     QString problem;                         // malformed quoting
     bool unclosed = false;
-    QStringList unescaped;                   // quoted fields that held ""
 };
 
+// Splits the text into rows; works on the UTF-16 units, as a list is
+// mostly ASCII and the separators, quotes and line ends are all below 0x80.
+// A quoted field with "" is unescaped where it stands: it only gets
+// shorter, and the scan has passed it.
 class Scanner
 {
 public:
-    Scanner(const QString &text, QChar separator) : m_text(text), m_sep(separator) {}
+    Scanner(QString &text, QChar separator)
+        : m_at(reinterpret_cast<char16_t *>(text.data())), m_end(m_at + text.size()),
+          m_sep(separator.unicode())
+    {
+    }
 
-    bool atEnd() const { return m_pos >= m_text.size(); }
+    bool atEnd() const { return m_at >= m_end; }
 
     void next(RawRow &row)
     {
@@ -82,15 +90,14 @@ public:
         row.broken.clear();
         row.problem.clear();
         row.unclosed = false;
-        row.unescaped.clear();
         for (;;) {
             bool broken = false;
             row.fields.append(field(row, broken));
             row.broken.append(broken);
             if (row.unclosed)
                 return;
-            if (m_pos < m_text.size() && m_text.at(m_pos) == m_sep) {
-                ++m_pos;
+            if (m_at < m_end && *m_at == m_sep) {
+                ++m_at;
                 continue;
             }
             endLine();
@@ -99,77 +106,99 @@ public:
     }
 
 private:
-    QChar at() const { return m_text.at(m_pos); }
-    bool atLineEnd() const { return m_pos >= m_text.size() || at() == u'\n' || at() == u'\r'; }
+    bool atLineEnd() const { return m_at >= m_end || *m_at == u'\n' || *m_at == u'\r'; }
 
     void endLine()
     {
-        if (m_pos < m_text.size() && at() == u'\r')
-            ++m_pos;
-        if (m_pos < m_text.size() && at() == u'\n')
-            ++m_pos;
+        if (m_at < m_end && *m_at == u'\r')
+            ++m_at;
+        if (m_at < m_end && *m_at == u'\n')
+            ++m_at;
         ++m_line;
+    }
+
+    void skipBlanks()
+    {
+        while (m_at < m_end && isBlank(*m_at, m_sep))
+            ++m_at;
     }
 
     QStringView field(RawRow &row, bool &broken)
     {
-        while (m_pos < m_text.size() && isBlank(at(), m_sep))
-            ++m_pos;
-        if (m_pos < m_text.size() && at() == u'"')
+        skipBlanks();
+        if (m_at < m_end && *m_at == u'"')
             return quoted(row, broken);
-        const qsizetype start = m_pos;
-        while (!atLineEnd() && at() != m_sep)
-            ++m_pos;
-        return QStringView(m_text).mid(start, m_pos - start).trimmed();
+        char16_t *start = m_at;
+        while (m_at < m_end && *m_at != m_sep && *m_at != u'\n' && *m_at != u'\r')
+            ++m_at;
+        const QStringView value(start, m_at - start);
+        // Only a character at an edge that may be a space needs trimming.
+        if (value.isEmpty() || (value.front().unicode() > 0x20 && value.front().unicode() < 0x80
+                                && value.back().unicode() > 0x20 && value.back().unicode() < 0x80))
+            return value;
+        return value.trimmed();
     }
 
     QStringView quoted(RawRow &row, bool &broken)
     {
-        ++m_pos;
-        const qsizetype start = m_pos;
+        ++m_at;
+        char16_t *start = m_at;
         bool doubled = false;
         for (;;) {
-            if (m_pos >= m_text.size()) {
+            if (m_at >= m_end) {
                 row.unclosed = true;
-                return QStringView(m_text).mid(start);
+                return QStringView(start, m_end - start);
             }
-            const QChar c = at();
+            const char16_t c = *m_at;
             if (c == u'"') {
-                if (m_pos + 1 < m_text.size() && m_text.at(m_pos + 1) == u'"') {
+                if (m_at + 1 < m_end && m_at[1] == u'"') {
                     doubled = true;
-                    m_pos += 2;
+                    m_at += 2;
                     continue;
                 }
                 break;
             }
             if (c == u'\n' || c == u'\r') {
                 broken = true;
-                if (c == u'\n' || m_pos + 1 >= m_text.size() || m_text.at(m_pos + 1) != u'\n')
+                if (c == u'\n' || m_at + 1 >= m_end || m_at[1] != u'\n')
                     ++m_line;
             }
-            ++m_pos;
+            ++m_at;
         }
-        QStringView value = QStringView(m_text).mid(start, m_pos - start);
-        ++m_pos;
-        if (doubled) {
-            row.unescaped.append(value.toString().replace(QStringLiteral("\"\""), QStringLiteral("\"")));
-            value = row.unescaped.last();
-        }
-        while (m_pos < m_text.size() && isBlank(at(), m_sep))
-            ++m_pos;
-        if (!atLineEnd() && at() != m_sep) {
+        QStringView value(start, m_at - start);
+        ++m_at;
+        if (doubled)
+            value = unescape(start, m_at - 1);
+        skipBlanks();
+        if (!atLineEnd() && *m_at != m_sep) {
             if (row.problem.isEmpty())
                 row.problem = QStringLiteral("Zeile %1: Nach einem schließenden Anführungszeichen "
                                              "steht noch Text im selben Feld.").arg(m_line);
-            while (!atLineEnd() && at() != m_sep)
-                ++m_pos;
+            while (!atLineEnd() && *m_at != m_sep)
+                ++m_at;
         }
         return value;
     }
 
-    const QString &m_text;
-    QChar m_sep;
-    qsizetype m_pos = 0;
+    // The field from `begin` to `end` with each "" as one ", in its place.
+    static QStringView unescape(char16_t *begin, const char16_t *end)
+    {
+        char16_t *out = begin;
+        const char16_t *in = begin;
+        while (in < end) {
+            // Up to and with the first quote of a pair, then past the second.
+            const char16_t *quote = std::find(in, end, u'"');
+            const qsizetype run = quote - in + (quote < end ? 1 : 0);
+            std::memmove(out, in, size_t(run) * sizeof(char16_t));
+            out += run;
+            in = quote + 2;
+        }
+        return QStringView(begin, out - begin);
+    }
+
+    char16_t *m_at;
+    const char16_t *m_end;
+    char16_t m_sep;
     int m_line = 1;
 };
 
@@ -251,7 +280,11 @@ void checkText(const RawRow &raw, int column, const QString &name, QStringList &
         problems << where() + QStringLiteral("Ein Feld darf keinen Zeilenumbruch enthalten.");
         return;
     }
-    for (qsizetype i = 0; i < text.size(); ++i) {
+    // Most texts are printable ASCII all through.
+    qsizetype plain = 0;
+    while (plain < text.size() && text[plain].unicode() >= 0x20 && text[plain].unicode() < 0x7F)
+        ++plain;
+    for (qsizetype i = plain; i < text.size(); ++i) {
         const QChar c = text.at(i);
         if (c.unicode() >= 0x20 && c.unicode() < 0x7F)
             continue;
@@ -283,9 +316,9 @@ ListRow makeRow(const RawRow &raw, const Columns &columns, std::optional<qint32>
     ListRow row;
     row.line = raw.line;
     if (columns.latin < raw.fields.size())
-        row.latin = raw.fields.at(columns.latin).toString();
+        row.latin = raw.fields.at(columns.latin);
     if (columns.german < raw.fields.size())
-        row.german = raw.fields.at(columns.german).toString();
+        row.german = raw.fields.at(columns.german);
     if (!raw.problem.isEmpty())
         row.problems << raw.problem;
     if (raw.unclosed) {
@@ -323,10 +356,11 @@ ListRow makeRow(const RawRow &raw, const Columns &columns, std::optional<qint32>
 ListReading readList(const QByteArray &bytes, std::optional<qint32> page)
 {
     ListReading reading;
-    const QString text = decode(bytes);
-    Scanner scanner(text, findSeparator(text));
+    reading.text = decode(bytes);
+    Scanner scanner(reading.text, findSeparator(reading.text));
 
-    reading.rows.reserve(text.count(u'\n') + 1);
+    // A line end is one byte '\n' in every encoding read; a guess is enough.
+    reading.rows.reserve(std::count(bytes.cbegin(), bytes.cend(), '\n') + 1);
     std::optional<Columns> columns;
     RawRow raw;
     while (!scanner.atEnd()) {
@@ -371,10 +405,17 @@ ListReading readList(const QByteArray &bytes, std::optional<qint32> page)
 void checkPageSizes(ListReading &reading, const QHash<qint32, int> &existing)
 {
     QHash<qint32, int> counts = existing;
+    // Rows of one page mostly follow each other: their count is kept at hand.
+    int *pageCount = nullptr;
+    qint32 countedPage = 0;
     for (ListRow &row : reading.rows) {
         if (!row.problems.isEmpty())
             continue;
-        const int count = ++counts[row.page];
+        if (!pageCount || row.page != countedPage) {
+            pageCount = &counts[row.page];
+            countedPage = row.page;
+        }
+        const int count = ++*pageCount;
         if (count == kMaxWordsPerPage + 1) {
             const int before = existing.value(row.page);
             row.problems << (before > 0

@@ -14,8 +14,10 @@ struct ListRow
 {
     int line = 0;          // line of the list where the row begins
     qint32 page = 0;
-    QString latin;
-    QString german;
+    // Into the text of the reading the row belongs to (ListReading::text),
+    // valid as long as that reading or a copy of it lives.
+    QStringView latin;
+    QStringView german;
     QStringList problems;  // empty when the row is accepted
 };
 
@@ -25,6 +27,9 @@ Q_DECLARE_TYPEINFO(ListRow, Q_RELOCATABLE_TYPE);
 // belong to no single row (no page column, no words) are in `general`.
 struct ListReading
 {
+    // The list as read; the rows' texts point into it, so a large list
+    // costs no allocation per row.
+    QString text;
     QVector<ListRow> rows;
     QStringList general;
 

@@ -11,6 +11,7 @@
 #include <QMap>
 
 #include <algorithm>
+#include <cstring>
 
 namespace lists {
 
@@ -108,52 +109,134 @@ QVector<TWort> groupedByPage(const QVector<TWort> &words, const QList<qint32> &p
 
 namespace {
 
-// As ShortString::setText of the Windows-1252 bytes, without a copy for the
-// common characters.
-void setText(ShortString &target, const QString &text)
+// Windows-1252 bytes 0x80-0x9F by their characters, for the few characters
+// of a list that are not Latin-1.
+struct HighBytes
 {
-    const int n = int(qMin<qsizetype>(text.size(), ShortString::kCapacity));
-    for (int i = 0; i < n; ++i) {
-        const char16_t c = text.at(i).unicode();
-        target.chars[i] = c < 0x80 || (c >= 0xA0 && c <= 0xFF) ? char(c)
-                                                                : ansi::fromUnicode(QString(QChar(c))).at(0);
+    char16_t unicode[32];
+    HighBytes()
+    {
+        for (int b = 0; b < 32; ++b)
+            unicode[b] = ansi::toUnicode(QByteArray(1, char(0x80 + b))).at(0).unicode();
     }
+    char byteOf(char16_t c) const
+    {
+        for (int b = 0; b < 32; ++b) {
+            if (unicode[b] == c)
+                return char(0x80 + b);
+        }
+        return '?';
+    }
+};
+
+// As ShortString::setText of the Windows-1252 bytes, without a copy.
+void setText(ShortString &target, QStringView text)
+{
+    static const HighBytes high;
+    const int n = int(qMin<qsizetype>(text.size(), ShortString::kCapacity));
+    const char16_t *chars = text.utf16();
+    for (int i = 0; i < n; ++i) {
+        const char16_t c = chars[i];
+        target.chars[i] = c < 0x80 || (c >= 0xA0 && c <= 0xFF) ? char(c) : high.byteOf(c);
+    }
+    std::memset(target.chars + n, 0, size_t(ShortString::kCapacity - n));
     target.length = quint8(n);
+}
+
+// Calls `take` with the new words of the accepted rows, a block at a time,
+// so that a large list needs no memory of its own size.
+template<typename Take>
+void forEachNewWords(const ListReading &reading, double now, qsizetype blockSize, Take take)
+{
+    // Every word starts as the same new word; only page and texts differ.
+    const TWort blank = newWord(0, {}, {}, {}, now);
+    QVector<TWort> block;
+    block.reserve(qMin(blockSize, reading.rows.size()));
+    for (const ListRow &row : reading.rows) {
+        if (!row.problems.isEmpty())
+            continue;
+        TWort &word = block.emplace_back(blank);
+        word.Lektion = row.page;
+        setText(word.Latein, row.latin);
+        setText(word.Deutsch, row.german);
+        if (block.size() == blockSize) {
+            take(block);
+            block.resize(0);
+        }
+    }
+    if (!block.isEmpty())
+        take(block);
+}
+
+// Saves what `write` writes as a new file renamed over the old one; when
+// `write` returns false, the old file stays and the new one is dropped.
+template<typename Write>
+void saveWith(const QString &path, Write write)
+{
+    try {
+        ReplacementFile file(path);
+        if (!write(file))
+            return;
+        // Writing the same bytes again does no harm, so an unconfirmed folder is an error here.
+        if (!file.commit())
+            throw FileError(file.syncError());
+    } catch (const FileError &error) {
+        throw FileError(QStringLiteral("„%1“ lässt sich nicht speichern: %2").arg(path, error.description()));
+    }
 }
 
 } // namespace
 
 QVector<TWort> newWords(const ListReading &reading, double now)
 {
-    // Every word starts as the same new word; only page and texts differ.
-    const TWort blank = newWord(0, {}, {}, {}, now);
     QVector<TWort> records;
-    records.reserve(reading.rows.size());
-    for (const ListRow &row : reading.rows) {
-        if (row.problems.isEmpty()) {
-            TWort &word = records.emplace_back(blank);
-            word.Lektion = row.page;
-            setText(word.Latein, row.latin);
-            setText(word.Deutsch, row.german);
-        }
-    }
+    forEachNewWords(reading, now, reading.rows.size(), [&records](QVector<TWort> &block) {
+        records.swap(block);
+    });
     return records;
 }
 
 void saveFile(const QString &path, const QByteArray &bytes)
 {
-    try {
-        ReplacementFile::replace(path, bytes);
-    } catch (const FileError &error) {
-        throw FileError(QStringLiteral("„%1“ lässt sich nicht speichern: %2").arg(path, error.description()));
-    }
+    saveWith(path, [&bytes](ReplacementFile &file) {
+        file.write(bytes);
+        return true;
+    });
+}
+
+int exportListTo(const QString &listPath, const QString &wordFilePath, const QList<qint32> &pages,
+                 QChar separator, bool progress, bool evenEmpty)
+{
+    // Written out in blocks as the list grows: the disk takes the first
+    // while the next is made.
+    constexpr qsizetype kBlockBytes = 1 << 20;
+    int count = 0;
+    saveWith(listPath, [&](ReplacementFile &file) {
+        ListWriter writer(separator, progress);
+        forEachWord(wordFilePath, pages, [&](const TWort &w) {
+            writer.add(w);
+            ++count;
+            if (writer.size() >= kBlockBytes) {
+                file.write(writer.data(), writer.size());
+                writer.clear();
+            }
+        });
+        file.write(writer.data(), writer.size());
+        return count > 0 || evenEmpty;
+    });
+    return count;
 }
 
 void writeNewWordFile(const QString &path, const ListReading &reading)
 {
-    const QVector<TWort> records = newWords(reading, datetime::now());
-    saveFile(path, QByteArray::fromRawData(reinterpret_cast<const char *>(records.constData()),
-                                           records.size() * kRecordSize));
+    // Blocks of about a megabyte: the disk takes the first while the next is made.
+    constexpr qsizetype kBlockWords = (1 << 20) / kRecordSize;
+    saveWith(path, [&](ReplacementFile &file) {
+        forEachNewWords(reading, datetime::now(), kBlockWords, [&file](const QVector<TWort> &block) {
+            file.write(reinterpret_cast<const char *>(block.constData()), block.size() * kRecordSize);
+        });
+        return true;
+    });
 }
 
 bool appendToWordFile(const QString &wordFilePath, ListReading &reading,

@@ -27,6 +27,11 @@ void forEachWord(const QString &wordFilePath, const QList<qint32> &pages,
 QByteArray exportList(const QString &wordFilePath, const QList<qint32> &pages, QChar separator,
                       bool progress, int &count);
 
+// The same list saved as `listPath` while it is made; returns the number of
+// words. Without words nothing is saved unless `evenEmpty`. Throws FileError.
+int exportListTo(const QString &listPath, const QString &wordFilePath, const QList<qint32> &pages,
+                 QChar separator, bool progress, bool evenEmpty);
+
 // The pages that hold words, in ascending order.
 QList<qint32> pagesOf(const QVector<TWort> &words);
 // The same, streamed from the word file without keeping its words; only the

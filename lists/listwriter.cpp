@@ -10,7 +10,8 @@
 namespace lists {
 namespace {
 
-// UTF-8 of every Windows-1252 byte, built once.
+// UTF-8 of every Windows-1252 byte, built once; a quote is doubled as a
+// quoted field needs it.
 struct Utf8Table
 {
     char bytes[256][4];
@@ -18,7 +19,8 @@ struct Utf8Table
     Utf8Table()
     {
         for (int b = 0; b < 256; ++b) {
-            const QByteArray utf8 = ansi::toUnicode(QByteArray(1, char(b))).toUtf8();
+            const QByteArray utf8 = b == '"' ? QByteArray("\"\"")
+                                             : ansi::toUnicode(QByteArray(1, char(b))).toUtf8();
             length[b] = quint8(utf8.size());
             std::memcpy(bytes[b], utf8.constData(), size_t(utf8.size()));
         }
@@ -56,6 +58,11 @@ ListWriter::ListWriter(QChar separator, bool progress)
                << "Durchgaenge" << "Eingegeben" << "Geuebt" << "Gefragt" << "RichtigAm" << "TagMarke"
                << "WocheMarke" << "MonatMarke" << "FehlerAm";
     }
+    for (int b = 0; b < 256; ++b) {
+        const char c = char(b);
+        m_kind[b] = quint8((c == m_sep || c == '"' || c == '\n' || c == '\r' ? kQuote : 0)
+                           | (b >= 0x80 || c == '"' ? kConvert : 0));
+    }
     const QByteArray first = "\xEF\xBB\xBF" + header.join(m_sep) + "\r\n";
     m_out.resize(1 << 16);
     m_end = m_out.data();
@@ -71,6 +78,12 @@ void ListWriter::reserve(qsizetype n)
     m_end = m_out.data() + m_used;
 }
 
+void ListWriter::clear()
+{
+    m_used = 0;
+    m_end = m_out.data();
+}
+
 void ListWriter::put(const char *bytes, qsizetype n)
 {
     std::memcpy(m_end, bytes, size_t(n));
@@ -84,37 +97,32 @@ void ListWriter::number(qint64 value)
 
 void ListWriter::text(const ShortString &windows1252)
 {
-    const char *chars = windows1252.chars;
+    const uchar *chars = reinterpret_cast<const uchar *>(windows1252.chars);
     const int n = windows1252.used();
-    bool quote = n > 0 && (edgeBlank(chars[0]) || edgeBlank(chars[n - 1]));
-    bool plain = true;
-    for (int i = 0; i < n; ++i) {
-        const char c = chars[i];
-        if (c == m_sep || c == '"' || c == '\n' || c == '\r')
-            quote = true;
-        if (uchar(c) >= 0x80 || c == '"')
-            plain = false;
-    }
-    if (quote)
+    int kinds = n > 0 && (edgeBlank(char(chars[0])) || edgeBlank(char(chars[n - 1]))) ? kQuote : 0;
+    for (int i = 0; i < n; ++i)
+        kinds |= m_kind[chars[i]];
+    if (kinds & kQuote)
         put('"');
-    if (plain) {
-        put(chars, n);
+    if (!(kinds & kConvert)) {
+        put(windows1252.chars, n);
     } else {
         // Every character's UTF-8 is copied as four bytes and the end moved
         // by its length: one store instead of a copy of variable length. The
         // room that add() reserves covers the bytes written past the end.
+        // The characters are read from a copy of their own, which no store
+        // to the list can touch: the loop need not read each one again.
         const Utf8Table &table = utf8();
+        uchar own[ShortString::kCapacity];
+        std::memcpy(own, chars, size_t(n));
         char *out = m_end;
         for (int i = 0; i < n; ++i) {
-            const uchar c = uchar(chars[i]);
-            if (c == '"')
-                *out++ = '"';
-            std::memcpy(out, table.bytes[c], 4);
-            out += table.length[c];
+            std::memcpy(out, table.bytes[own[i]], 4);
+            out += table.length[own[i]];
         }
         m_end = out;
     }
-    if (quote)
+    if (kinds & kQuote)
         put('"');
 }
 

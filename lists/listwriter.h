@@ -20,6 +20,11 @@ public:
     explicit ListWriter(QChar separator = u';', bool progress = false);
     void add(const TWort &word);
     QByteArray bytes() const { return m_out.left(m_used); }
+    // The bytes made so far, for writing them out before the list is done.
+    const char *data() const { return m_out.constData(); }
+    qsizetype size() const { return m_used; }
+    // Forgets the bytes made so far, keeping their room.
+    void clear();
 
 private:
     // Room for at least `n` more bytes at m_end.
@@ -34,6 +39,10 @@ private:
     char *m_end = nullptr;
     char m_sep;
     bool m_progress;
+    // Per byte of a text: kQuote when it makes the field quoted, kConvert
+    // when it is not copied as it is.
+    enum : quint8 { kQuote = 1, kConvert = 2 };
+    quint8 m_kind[256];
 };
 
 } // namespace lists

@@ -244,7 +244,7 @@ void WordListsWindow::showPreview(const JobResult &result)
     for (int i = 0; i < rows.size(); ++i) {
         const ListRow &row = rows[i];
         lines << QString::number(row.line);
-        const QStringList cells = {QString::number(row.page), row.latin, row.german,
+        const QStringList cells = {QString::number(row.page), row.latin.toString(), row.german.toString(),
                                    row.problems.join(QStringLiteral(" "))};
         for (int c = 0; c < cells.size(); ++c) {
             auto *item = new QTableWidgetItem(cells[c]);

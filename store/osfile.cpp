@@ -120,14 +120,13 @@ bool sync(Handle handle)
 #endif
 }
 
-void startWriteBack(Handle handle, qint64 offset, qint64 length)
+bool syncSoFar(Handle handle)
 {
-#if defined(Q_OS_LINUX) && !defined(VOKABIX_SKIP_SYNC)
-    ::sync_file_range(handle, offset, length, SYNC_FILE_RANGE_WRITE);
-#else
+#ifdef VOKABIX_SKIP_SYNC
     Q_UNUSED(handle);
-    Q_UNUSED(offset);
-    Q_UNUSED(length);
+    return true;
+#else
+    return ::fdatasync(handle) == 0;
 #endif
 }
 

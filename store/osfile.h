@@ -32,9 +32,9 @@ bool truncate(Handle handle, qint64 size);
 
 // Puts the file's bytes on the disk before it returns.
 bool sync(Handle handle);
-// Asks the system to start writing a range now, so a later sync finds little
-// left; only a hint, without a result.
-void startWriteBack(Handle handle, qint64 offset, qint64 length);
+// The same for the bytes written so far, meant to run beside further writes
+// so that the last sync finds less to do; a test's fault is not taken here.
+bool syncSoFar(Handle handle);
 // Puts the folder's list of names on the disk, so a new or renamed name
 // survives a power cut.
 bool syncFolder(const QString &folderPath);

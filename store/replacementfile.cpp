@@ -8,14 +8,16 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <system_error>
 
 namespace {
 // Records are gathered into large blocks: a write call per record costs
 // more than the copying.
 constexpr qint64 kChunkBytes = 1 << 20;
 constexpr qint64 kFirstChunkBytes = 16 << 10;
-// From this much on, the disk writes start while the rest is produced.
-constexpr qint64 kStartWriteBytes = 8 << 20;
+// From this much on, the bytes written are synced while the rest is
+// produced, so the sync before the commit waits for less.
+constexpr qint64 kEarlySyncBytes = 1 << 20;
 
 [[noreturn]] void throwLastError()
 {
@@ -35,6 +37,7 @@ ReplacementFile::~ReplacementFile()
 
 void ReplacementFile::discard()
 {
+    finishEarlySync();
     if (m_handle < 0)
         return;
     osfile::close(m_handle);
@@ -50,6 +53,7 @@ void ReplacementFile::write(const char *data, qint64 size)
     }
     if (m_used + size > m_chunk.size()) {
         flushChunk();
+        startEarlySync();
         // Large blocks go straight to the file; the block for small ones
         // grows with the file, so a small file costs a small block.
         if (size >= kFirstChunkBytes) {
@@ -67,10 +71,33 @@ void ReplacementFile::flushChunk()
 {
     writeThrough(m_chunk.constData(), m_used);
     m_used = 0;
-    if (m_written - m_started >= kStartWriteBytes) {
-        osfile::startWriteBack(m_handle, m_started, m_written - m_started);
-        m_started = m_written;
+}
+
+void ReplacementFile::startEarlySync()
+{
+    if (m_written - m_synced < kEarlySyncBytes || m_earlyError != 0)
+        return;
+    // One at a time: a sync still running covers part of the new bytes.
+    if (m_earlySyncRunning)
+        return;
+    finishEarlySync();
+    m_synced = m_written;
+    m_earlySyncRunning = true;
+    try {
+        m_earlySync = std::thread([this, handle = m_handle] {
+            if (!osfile::syncSoFar(handle))
+                m_earlyError = osfile::lastError();
+            m_earlySyncRunning = false;
+        });
+    } catch (const std::system_error &) {
+        m_earlySyncRunning = false;  // no thread to spare: the last sync does it all
     }
+}
+
+void ReplacementFile::finishEarlySync()
+{
+    if (m_earlySync.joinable())
+        m_earlySync.join();
 }
 
 void ReplacementFile::writeThrough(const char *data, qint64 size)
@@ -97,9 +124,10 @@ bool ReplacementFile::commit()
         return true;
     }
     flushChunk();
+    finishEarlySync();
     // Only a new file that is wholly on the disk may take the name.
-    const bool synced = osfile::sync(m_handle);
-    int error = osfile::lastError();
+    const bool synced = m_earlyError == 0 && osfile::sync(m_handle);
+    int error = m_earlyError != 0 ? int(m_earlyError) : osfile::lastError();
     const bool closed = osfile::close(m_handle);
     if (synced && !closed)
         error = osfile::lastError();

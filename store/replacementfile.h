@@ -3,6 +3,9 @@
 #include <QByteArray>
 #include <QString>
 
+#include <atomic>
+#include <thread>
+
 // A file written as a whole into a new file beside it, which replaces it in
 // one step: a crash or a full disk leaves the old or the new file, never a
 // mixture. The new file is on the disk before it takes the name, and the
@@ -43,6 +46,8 @@ private:
     void flushChunk();
     void writeThrough(const char *data, qint64 size);
     void discard();
+    void startEarlySync();
+    void finishEarlySync();
 
     QString m_path;
     QString m_temporaryPath;
@@ -51,6 +56,11 @@ private:
     QByteArray m_chunk;
     qint64 m_used = 0;
     qint64 m_written = 0;
-    qint64 m_started = 0;
+    qint64 m_synced = 0;
+    // A sync of the bytes so far runs beside the writing of the rest; its
+    // error, when it failed, fails the commit.
+    std::thread m_earlySync;
+    std::atomic<bool> m_earlySyncRunning = false;
+    std::atomic<int> m_earlyError = 0;
     QString m_syncError;
 };

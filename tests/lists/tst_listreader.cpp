@@ -210,8 +210,8 @@ void TestListReader::roundTrip()
     QCOMPARE(reading.rows.size(), words.size());
     for (int i = 0; i < words.size(); ++i) {
         QCOMPARE(reading.rows[i].page, words[i].Lektion);
-        QCOMPARE(ansi::fromUnicode(reading.rows[i].latin), words[i].Latein.text());
-        QCOMPARE(ansi::fromUnicode(reading.rows[i].german), words[i].Deutsch.text());
+        QCOMPARE(ansi::fromUnicode(reading.rows[i].latin.toString()), words[i].Latein.text());
+        QCOMPARE(ansi::fromUnicode(reading.rows[i].german.toString()), words[i].Deutsch.text());
     }
 }
 
