@@ -145,6 +145,8 @@ private:
         char16_t *start = m_at;
         bool doubled = false;
         for (;;) {
+            while (m_at < m_end && *m_at > u'\r' && *m_at != u'"')
+                ++m_at;
             if (m_at >= m_end) {
                 row.unclosed = true;
                 return QStringView(start, m_end - start);
@@ -286,7 +288,7 @@ void checkText(const RawRow &raw, int column, const QString &name, QStringList &
         ++plain;
     for (qsizetype i = plain; i < text.size(); ++i) {
         const QChar c = text.at(i);
-        if (c.unicode() >= 0x20 && c.unicode() < 0x7F)
+        if ((c.unicode() >= 0x20 && c.unicode() < 0x7F) || (c.unicode() >= 0xA0 && c.unicode() <= 0xFF))
             continue;
         if (!ansi::canEncode(c)) {
             char32_t point = c.unicode();

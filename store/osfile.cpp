@@ -122,6 +122,8 @@ bool sync(Handle handle)
 
 bool syncSoFar(Handle handle)
 {
+    if (injectedFault(Call::Sync))
+        return false;
 #ifdef VOKABIX_SKIP_SYNC
     Q_UNUSED(handle);
     return true;

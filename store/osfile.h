@@ -33,7 +33,8 @@ bool truncate(Handle handle, qint64 size);
 // Puts the file's bytes on the disk before it returns.
 bool sync(Handle handle);
 // The same for the bytes written so far, meant to run beside further writes
-// so that the last sync finds less to do; a test's fault is not taken here.
+// so that the last sync finds less to do. A test's fault for Sync fails
+// whichever of the two comes first.
 bool syncSoFar(Handle handle);
 // Puts the folder's list of names on the disk, so a new or renamed name
 // survives a power cut.

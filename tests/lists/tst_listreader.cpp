@@ -1,13 +1,20 @@
 // Reading word lists: the forms a spreadsheet saves, the refusals with their
 // messages, the page limit and the way back from an exported list.
 #include "ansitext.h"
+#include "fileerror.h"
 #include "listreader.h"
 #include "listwords.h"
 #include "listwriter.h"
+#include "osfile.h"
 #include "records.h"
 
+#include <QDir>
 #include <QStringConverter>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <cerrno>
+#include <cstring>
 
 using lists::readList;
 
@@ -44,6 +51,8 @@ private slots:
     void roundTrip_data();
     void roundTrip();
     void newWordsAreEditorWords();
+    void largeListSavedWhole();
+    void failedSyncOfLargeListKeepsOldFile();
 };
 
 void TestListReader::readsForms_data()
@@ -203,9 +212,16 @@ void TestListReader::roundTrip()
         testWord(7, "\x80uro \xE4\xF6\xFC\xDF \x8C\x9C \x85", "\x93zitiert\x94, \x96 Strich"),
         testWord(7, QByteArray(80, 'l').constData(), QByteArray(80, 'd').constData()),
         testWord(8, "\xA0spatium\xA0", "Ende \x85"),
+        testWord(9, "\"a\"\"b", "c\"\"\""),
     };
     words[2].Deutsch.setText("Raum, Zeit ");
-    const ListReading reading = readList(lists::writeList(words, separator, progress));
+    // The rows point into the reading's text: a copy must keep them when
+    // the reading it came from is gone.
+    ListReading reading;
+    {
+        const ListReading first = readList(lists::writeList(words, separator, progress));
+        reading = first;
+    }
     QVERIFY2(reading.accepted(), qPrintable(reading.messages().join(u'\n')));
     QCOMPARE(reading.rows.size(), words.size());
     for (int i = 0; i < words.size(); ++i) {
@@ -224,6 +240,58 @@ void TestListReader::newWordsAreEditorWords()
     QCOMPARE(records.size(), 2);
     QCOMPARE(recordBytes(records[0]), recordBytes(newWord(2, "labor", "M\xFChe", {}, 45123.5)));
     QCOMPARE(records[1].Latein.text(), QByteArray("\x80"));
+}
+
+namespace {
+// A list of `count` words, 100 to a page, each text naming its word.
+QVector<TWort> manyWords(int count)
+{
+    QVector<TWort> words;
+    for (int i = 0; i < count; ++i)
+        words << testWord(i / 100, ("verbum " + QByteArray::number(i)).constData(),
+                          ("Wort \"" + QByteArray::number(i) + "\" \x80").constData());
+    return words;
+}
+} // namespace
+
+void TestListReader::largeListSavedWhole()
+{
+    // More words than go to the file in one block.
+    const QVector<TWort> words = manyWords(7000);
+    const ListReading reading = readList(lists::writeList(words));
+    QVERIFY2(reading.accepted(), qPrintable(reading.messages().join(u'\n')));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("import.dat"));
+    lists::writeNewWordFile(path, reading);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    QCOMPARE(bytes.size(), words.size() * kRecordSize);
+    TWort first;
+    std::memcpy(&first, bytes.constData(), sizeof first);
+    for (int i = 0; i < words.size(); ++i) {
+        const TWort expected = newWord(words[i].Lektion, words[i].Latein.text(), words[i].Deutsch.text(), {},
+                                       first.Eingegeben);
+        QCOMPARE(bytes.mid(i * kRecordSize, kRecordSize), recordBytes(expected));
+    }
+}
+
+void TestListReader::failedSyncOfLargeListKeepsOldFile()
+{
+    const ListReading reading = readList(lists::writeList(manyWords(7000)));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("import.dat"));
+    {
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("old");
+    }
+    osfile::failNextForTesting(osfile::Call::Sync, EIO);
+    QVERIFY_THROWS_EXCEPTION(FileError, lists::writeNewWordFile(path, reading));
+    QFile old(path);
+    QVERIFY(old.open(QIODevice::ReadOnly));
+    QCOMPARE(old.readAll(), QByteArray("old"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"import.dat"});
 }
 
 QTEST_GUILESS_MAIN(TestListReader)
