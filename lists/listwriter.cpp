@@ -107,18 +107,23 @@ void ListWriter::text(const ShortString &windows1252)
     if (!(kinds & kConvert)) {
         put(windows1252.chars, n);
     } else {
-        // Every character's UTF-8 is copied as four bytes and the end moved
-        // by its length: one store instead of a copy of variable length. The
-        // room that add() reserves covers the bytes written past the end.
-        // The characters are read from a copy of their own, which no store
-        // to the list can touch: the loop need not read each one again.
+        // ASCII is copied as it is; any other character's UTF-8 as four
+        // bytes with the end moved by its length: one store instead of a
+        // copy of variable length. The room that add() reserves covers the
+        // bytes written past the end. The characters are read from a copy
+        // of their own, which no store to the list can touch.
         const Utf8Table &table = utf8();
         uchar own[ShortString::kCapacity];
-        std::memcpy(own, chars, size_t(n));
+        std::memcpy(own, chars, sizeof own);  // all 80: a copy of fixed size is a few moves
         char *out = m_end;
         for (int i = 0; i < n; ++i) {
-            std::memcpy(out, table.bytes[own[i]], 4);
-            out += table.length[own[i]];
+            const uchar c = own[i];
+            if (c < 0x80 && c != '"') {
+                *out++ = char(c);
+            } else {
+                std::memcpy(out, table.bytes[c], 4);
+                out += table.length[c];
+            }
         }
         m_end = out;
     }
