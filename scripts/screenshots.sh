@@ -12,7 +12,7 @@ if [[ "${1:-}" != --on-display ]]; then
   "$root/scripts/install-deps.sh"
   build=${BUILD_DIR:-$root/build}
   cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DVOKABIX_TESTS=OFF -DVOKABIX_BENCH=OFF >/dev/null
-  cmake --build "$build" --parallel "$(nproc)" --target vokabix2 seitenimport sample_words
+  cmake --build "$build" --parallel "$(nproc)" --target vokabix2 seitenimport vokabix2-wortlisten sample_words
   work=$(mktemp -d)
   trap 'rm -rf -- "$work"' EXIT
   "$build/packaging/sample_words" "$work"
@@ -158,3 +158,12 @@ keys Tab ctrl+a
 xdotool type --delay 60 '17'
 sleep 0.3
 shoot "$importer" importer
+
+# "Wortlisten" with a spreadsheet list handed over as the file manager does:
+# its preview marks the one row whose page is no number.
+printf 'Seite;Latein;Deutsch\r\n18;amicitia;die Freundschaft\r\n18;"dux, ducis";"der Führer"\r\n18;fortuna;das Glück\r\nachtzehn;gaudium;die Freude\r\n18;iter;der Weg, die Reise\r\n' \
+  >"$work/seite18.csv"
+"$build/lists/vokabix2-wortlisten" "$work/seite18.csv" &
+started+=($!)
+lists=$(window 'Wortlisten')
+shoot "$lists" wordlists
