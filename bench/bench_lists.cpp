@@ -16,7 +16,7 @@
 namespace {
 
 constexpr int kWords = 100000;
-constexpr int kRuns = 7;
+constexpr int kRuns = 9;
 
 QByteArray readAll(const QString &path)
 {
@@ -53,21 +53,19 @@ int main()
     }
 
     long long sink = 0;
-    const double exportTime = medianMs(kRuns, [&] {
-        sink += lists::exportListTo(list, words, {}, u';', false, true);
-    });
+    const auto exportWork = [&] { sink += lists::exportListTo(list, words, {}, u';', false, true); };
+    exportWork();
     const QByteArray listBytes = readAll(list);
-    const double exportBase = medianMs(kRuns, [&] {
+    const Paired exportPlain = pairedMedians(kRuns, exportWork, [&] {
         sink += plainRead(words);
         plainWrite(copy, listBytes);
     });
     // Every output is synced before it takes its name; this is the least
     // such a save costs.
-    const double exportSynced = medianMs(kRuns, [&] {
+    const Paired exportSynced = pairedMedians(kRuns, exportWork, [&] {
         sink += plainRead(words);
         plainWrite(copy, listBytes, true);
     });
-
     // Where the time goes: the list made in memory, without the save.
     const double exportMade = medianMs(kRuns, [&] {
         int count = 0;
@@ -75,35 +73,36 @@ int main()
     });
 
     int imported = 0;
-    const double importTime = medianMs(kRuns, [&] {
+    const auto importWork = [&] {
         const ListReading reading = lists::readList(readAll(list));
         imported = int(reading.rows.size()) - reading.refusedRows();
         lists::writeNewWordFile(newFile, reading);
+    };
+    importWork();
+    const QByteArray newBytes = readAll(newFile);
+    const Paired importPlain = pairedMedians(kRuns, importWork, [&] {
+        sink += plainRead(list);
+        plainWrite(copy, newBytes);
+    });
+    const Paired importSynced = pairedMedians(kRuns, importWork, [&] {
+        sink += plainRead(list);
+        plainWrite(copy, newBytes, true);
     });
     // The same split for the import: the list read and checked, then saved.
     ListReading read;
     const double importRead = medianMs(kRuns, [&] { read = lists::readList(readAll(list)); });
     const double importSaved = medianMs(kRuns, [&] { lists::writeNewWordFile(newFile, read); });
-    const QByteArray newBytes = readAll(newFile);
-    const double importBase = medianMs(kRuns, [&] {
-        sink += plainRead(list);
-        plainWrite(copy, newBytes);
-    });
-    const double importSynced = medianMs(kRuns, [&] {
-        sink += plainRead(list);
-        plainWrite(copy, newBytes, true);
-    });
 
-    std::printf("word lists, %d words (word file %.1f MB, list %.1f MB), median of %d runs\n", kWords,
-                kWords * double(kRecordSize) / 1e6, listBytes.size() / 1e6, kRuns);
+    std::printf("word lists, %d words (word file %.1f MB, list %.1f MB), median of %d runs in turns\n",
+                kWords, kWords * double(kRecordSize) / 1e6, listBytes.size() / 1e6, kRuns);
     std::printf("  export:  %8.2f ms, plain read + write %8.2f ms, ratio %.2f (target <= 3)\n",
-                exportTime, exportBase, exportTime / exportBase);
+                exportPlain.work, exportPlain.base, exportPlain.ratio);
     std::printf("  import:  %8.2f ms, plain read + write %8.2f ms, ratio %.2f (target <= 3)\n",
-                importTime, importBase, importTime / importBase);
+                importPlain.work, importPlain.base, importPlain.ratio);
     std::printf("  with the sync in the baseline: export ratio %.2f (%.2f ms), import ratio %.2f (%.2f ms)\n",
-                exportTime / exportSynced, exportSynced, importTime / importSynced, importSynced);
+                exportSynced.ratio, exportSynced.base, importSynced.ratio, importSynced.base);
     std::printf("  export split: list made in memory %.2f ms, the rest (save, sync) %.2f ms\n", exportMade,
-                exportTime - exportMade);
+                exportPlain.work - exportMade);
     std::printf("  import split: list read and checked %.2f ms, words made and saved %.2f ms\n", importRead,
                 importSaved);
     if (imported != kWords || newBytes.size() != kWords * kRecordSize) {

@@ -9,6 +9,8 @@
 #include <functional>
 #include <vector>
 
+#include <unistd.h>
+
 inline double medianMs(int runs, const std::function<void()> &work)
 {
     std::vector<double> times;
@@ -19,6 +21,41 @@ inline double medianMs(int runs, const std::function<void()> &work)
     }
     std::sort(times.begin(), times.end());
     return times[times.size() / 2];
+}
+
+inline double msOf(const std::function<void()> &work)
+{
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+struct Paired
+{
+    double work;   // median time of the work, ms
+    double base;   // median time of the baseline, ms
+    double ratio;  // median of the runs' ratios
+};
+
+// The work and its baseline in turns, each after the system has written out
+// what earlier runs left: tens of megabytes not yet on the disk slow down
+// whichever of the two comes after them.
+inline Paired pairedMedians(int runs, const std::function<void()> &work,
+                            const std::function<void()> &base)
+{
+    std::vector<double> works, bases, ratios;
+    for (int i = 0; i < runs; ++i) {
+        ::sync();
+        works.push_back(msOf(work));
+        ::sync();
+        bases.push_back(msOf(base));
+        ratios.push_back(works.back() / bases.back());
+    }
+    const auto median = [](std::vector<double> &v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    return {median(works), median(bases), median(ratios)};
 }
 
 // One sequential read of the whole file in 1 MB blocks; the result keeps the
