@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets of fuzz/ with clang under ASan/UBSan and runs
-# each for a bounded time, one after the other; prints executions, crashes and
-# hangs (inputs running over 10 s) per target, with the executions per second
-# and what they come to in 20 minutes. Not part of the test run. The store
-# skips its syncs in this build (its files are in memory), nowhere else.
+# each for a bounded time, one after the other, with one worker per core on a
+# shared corpus; prints executions (all workers together), crashes and hangs
+# (inputs running over 10 s) per target, with the executions per second and
+# what they come to in 20 minutes. Not part of the test run. The store skips
+# its syncs in this build (its files are in memory), nowhere else.
 #
 #   scripts/fuzz.sh [SECONDS_PER_TARGET] [TARGET...]
+#   VOKABIX_FUZZ_WORKERS=1 scripts/fuzz.sh ...   # one worker only
 #
 # SECONDS_PER_TARGET defaults to 180; without TARGETs every fuzz_* target runs.
 # The corpus grows in build-fuzz/corpus/<target>, findings are kept in
@@ -15,6 +17,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-180}
 shift || true
 build="$root/build-fuzz"
+workers=${VOKABIX_FUZZ_WORKERS:-$(nproc)}
 
 "$root/scripts/install-deps.sh"
 mapfile -t all < <(grep -ho 'vokabix_add_fuzzer([a-z_]*' "$root"/fuzz/CMakeLists.txt | sed 's/.*(//' | sort)
@@ -57,34 +60,38 @@ seed() {
 }
 
 failed=0
-printf '%-18s %12s %8s %6s %8s %8s %12s\n' target executions crashes hangs seconds exec/s 'in 20 min'
+printf '%-18s %8s %12s %8s %6s %8s %8s %12s\n' target workers executions crashes hangs seconds exec/s 'in 20 min'
 for target in "${targets[@]}"; do
   bin="$build/fuzz/$target"
   corpus="$build/corpus/$target"
   findings="$build/findings/$target"
+  logs="$build/logs/$target"
   mkdir -p "$corpus" "$findings"
   [[ -z $(ls -A "$corpus") ]] && seed "$target" "$corpus"
   marker="$build/findings/.$target.start"
   touch "$marker"
   executions=0
   start=$SECONDS
-  # libFuzzer stops at its first finding; go on with the time that is left.
+  # A worker stops at its first finding; go on with the time that is left.
   for ((attempt = 0; attempt < 20; attempt++)); do
     left=$((seconds - (SECONDS - start)))
     ((left > 0)) || break
-    log="$findings/../$target.log"
-    "$bin" -max_total_time="$left" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
-      -artifact_prefix="$findings/" "$corpus" >"$log" 2>&1 || true
-    runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' | tail -1)
-    executions=$((executions + ${runs:-0}))
-    grep -q 'stat::number_of_executed_units' "$log" || { echo "$target did not run, see $log" >&2; failed=1; break; }
-    grep -qE '^==[0-9]+==|ERROR: libFuzzer|ALARM: working on the last Unit' "$log" || break
+    rm -rf "$logs"
+    mkdir -p "$logs"
+    # Each worker writes its log as fuzz-N.log into the folder it starts in.
+    (cd "$logs" && "$bin" -jobs="$workers" -workers="$workers" -max_total_time="$left" -timeout=10 \
+      -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$findings/" "$corpus" >main.log 2>&1) || true
+    runs=$(cat "$logs"/fuzz-*.log 2>/dev/null | grep -o 'stat::number_of_executed_units: *[0-9]*' \
+      | grep -o '[0-9]*$' | awk '{ n += $1 } END { print n + 0 }')
+    executions=$((executions + runs))
+    ((runs > 0)) || { echo "$target did not run, see $logs" >&2; failed=1; break; }
+    cat "$logs"/fuzz-*.log | grep -qE '^==[0-9]+==|ERROR: libFuzzer|ALARM: working on the last Unit' || break
   done
   crashes=$(find "$findings" -newer "$marker" \( -name 'crash-*' -o -name 'leak-*' -o -name 'oom-*' \) | wc -l)
   hangs=$(find "$findings" -newer "$marker" -name 'timeout-*' | wc -l)
   ((crashes + hangs > 0)) && failed=1
   took=$((SECONDS - start > 0 ? SECONDS - start : 1))
-  printf '%-18s %12d %8d %6d %8d %8d %12d\n' "$target" "$executions" "$crashes" "$hangs" "$took" \
-    $((executions / took)) $((executions * 1200 / took))
+  printf '%-18s %8d %12d %8d %6d %8d %8d %12d\n' "$target" "$workers" "$executions" "$crashes" "$hangs" \
+    "$took" $((executions / took)) $((executions * 1200 / took))
 done
 exit $failed
