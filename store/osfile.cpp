@@ -108,28 +108,30 @@ bool truncate(Handle handle, qint64 size)
     return ::ftruncate(handle, size) == 0;
 }
 
-bool sync(Handle handle)
+namespace {
+bool syncBy(int (*call)(int), Handle handle)
 {
     if (injectedFault(Call::Sync))
         return false;
 #ifdef VOKABIX_SKIP_SYNC
+    Q_UNUSED(call);
     Q_UNUSED(handle);
     return true;
 #else
-    return ::fsync(handle) == 0;
+    return call(handle) == 0;
 #endif
+}
+} // namespace
+
+bool sync(Handle handle)
+{
+    return syncBy(::fsync, handle);
 }
 
 bool syncSoFar(Handle handle)
 {
-    if (injectedFault(Call::Sync))
-        return false;
-#ifdef VOKABIX_SKIP_SYNC
-    Q_UNUSED(handle);
-    return true;
-#else
-    return ::fdatasync(handle) == 0;
-#endif
+    // The size and times follow with the last sync; only the bytes matter here.
+    return syncBy(::fdatasync, handle);
 }
 
 bool syncFolder(const QString &folderPath)
