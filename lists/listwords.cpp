@@ -109,35 +109,20 @@ QVector<TWort> groupedByPage(const QVector<TWort> &words, const QList<qint32> &p
 
 namespace {
 
-// Windows-1252 bytes 0x80-0x9F by their characters, for the few characters
-// of a list that are not Latin-1.
-struct HighBytes
-{
-    char16_t unicode[32];
-    HighBytes()
-    {
-        for (int b = 0; b < 32; ++b)
-            unicode[b] = ansi::toUnicode(QByteArray(1, char(0x80 + b))).at(0).unicode();
-    }
-    char byteOf(char16_t c) const
-    {
-        for (int b = 0; b < 32; ++b) {
-            if (unicode[b] == c)
-                return char(0x80 + b);
-        }
-        return '?';
-    }
-};
-
 // As ShortString::setText of the Windows-1252 bytes, without a copy.
 void setText(ShortString &target, QStringView text)
 {
-    static const HighBytes high;
     const int n = int(qMin<qsizetype>(text.size(), ShortString::kCapacity));
     const char16_t *chars = text.utf16();
     for (int i = 0; i < n; ++i) {
         const char16_t c = chars[i];
-        target.chars[i] = c < 0x80 || (c >= 0xA0 && c <= 0xFF) ? char(c) : high.byteOf(c);
+        if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
+            target.chars[i] = char(c);
+        } else {
+            // A row with a character that has no byte was refused before.
+            const int b = ansi::byteOf(c);
+            target.chars[i] = b >= 0 ? char(b) : '?';
+        }
     }
     std::memset(target.chars + n, 0, size_t(ShortString::kCapacity - n));
     target.length = quint8(n);

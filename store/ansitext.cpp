@@ -15,6 +15,8 @@ constexpr std::array<char16_t, 32> kHighControls = {
     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
 
+} // namespace
+
 int byteOf(char16_t unicode)
 {
     if (unicode < 0x80 || (unicode >= 0xA0 && unicode <= 0xFF))
@@ -25,8 +27,6 @@ int byteOf(char16_t unicode)
     }
     return -1;
 }
-
-} // namespace
 
 bool canEncode(QChar c)
 {

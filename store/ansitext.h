@@ -7,6 +7,9 @@
 // All conversion and the ANSI lower-casing live here.
 namespace ansi {
 
+// The Windows-1252 byte of a character, -1 when it has none.
+int byteOf(char16_t unicode);
+
 // True when every character of the text has a Windows-1252 byte.
 bool canEncode(const QString &text);
 bool canEncode(QChar c);
