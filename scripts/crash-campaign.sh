@@ -20,10 +20,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 kills=${1:-1000}
 build="$root/build-release"
 
-"$root/scripts/install-deps.sh"
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DVOKABIX_TESTS=OFF >/dev/null
-cmake --build "$build" --parallel "${VOKABIX_JOBS:-$(nproc)}" \
-  --target generate_words change_child crash_campaign >/dev/null
+"$root/scripts/release-build.sh" generate_words change_child crash_campaign
 
 work="$build/crash-campaign"
 rm -rf "$work"

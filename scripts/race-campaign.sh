@@ -14,10 +14,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 rounds=${1:-100}
 build="$root/build-release"
 
-"$root/scripts/install-deps.sh"
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DVOKABIX_TESTS=OFF >/dev/null
-cmake --build "$build" --parallel "${VOKABIX_JOBS:-$(nproc)}" \
-  --target generate_words change_child race_campaign >/dev/null
+"$root/scripts/release-build.sh" generate_words change_child race_campaign
 
 work="$build/race-campaign"
 rm -rf "$work"
