@@ -192,16 +192,15 @@ class TestAccessibility : public QObject
     Q_OBJECT
 
 private:
+    BoxRecorder m_recorder;
     std::unique_ptr<Trainer> m_trainer;  // windows that are named, never shown
     QHash<QString, QWidget *> m_controls;
-    std::unique_ptr<BoxRecorder> m_recorder;
-    QList<forms::ShownBox> &boxes() { return m_recorder->boxes; }
-    QList<int> &beeps() { return m_recorder->beeps; }
+    QList<forms::ShownBox> &boxes() { return m_recorder.boxes; }
+    QList<int> &beeps() { return m_recorder.beeps; }
 
 private slots:
     void initTestCase()
     {
-        m_recorder = std::make_unique<BoxRecorder>();
         m_trainer = std::make_unique<Trainer>(QVector<TWort>{});
         const Trainer &t = *m_trainer;
         m_controls = {
@@ -232,9 +231,8 @@ private slots:
     void cleanupTestCase()
     {
         m_trainer.reset();
-        m_recorder.reset();
     }
-    void init() { m_recorder->clear(); }
+    void init() { m_recorder.clear(); }
 
     void captionWithoutAccessKey_data()
     {

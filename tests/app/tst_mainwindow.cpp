@@ -23,12 +23,11 @@ class TestMainWindow : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<BoxRecorder> m_recorder;
-    QList<forms::ShownBox> &boxes() { return m_recorder->boxes; }
+    BoxRecorder m_recorder;
+    QList<forms::ShownBox> &boxes() { return m_recorder.boxes; }
 
 private slots:
-    void init() { m_recorder = std::make_unique<BoxRecorder>(); }
-    void cleanup() { m_recorder.reset(); }
+    void init() { m_recorder.clear(); }
 
     void firstStartInEmptyFolder()
     {

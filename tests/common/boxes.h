@@ -7,6 +7,8 @@
 
 // Collects the boxes and beeps of the window layer while it lives, so that
 // none blocks a test and each can be checked.
+// A test class keeps one as a member for all its test functions and clears
+// it in init().
 class BoxRecorder
 {
 public:

@@ -16,12 +16,11 @@ class TestReviewPractice : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<BoxRecorder> m_recorder;
-    QList<forms::ShownBox> &boxes() { return m_recorder->boxes; }
+    BoxRecorder m_recorder;
+    QList<forms::ShownBox> &boxes() { return m_recorder.boxes; }
 
 private slots:
-    void init() { m_recorder = std::make_unique<BoxRecorder>(); }
-    void cleanup() { m_recorder.reset(); }
+    void init() { m_recorder.clear(); }
 
     // Esc at once in the question window: nothing was answered, so the
     // write-back leaves every byte of the word file as it was.
