@@ -187,16 +187,13 @@ private:
 
 } // namespace
 
-class TestAccessibility : public QObject
+class TestAccessibility : public BoxRecordingTest
 {
     Q_OBJECT
 
 private:
-    BoxRecorder m_recorder;
     std::unique_ptr<Trainer> m_trainer;  // windows that are named, never shown
     QHash<QString, QWidget *> m_controls;
-    QList<forms::ShownBox> &boxes() { return m_recorder.boxes; }
-    QList<int> &beeps() { return m_recorder.beeps; }
 
 private slots:
     void initTestCase()
@@ -232,7 +229,6 @@ private slots:
     {
         m_trainer.reset();
     }
-    void init() { m_recorder.clear(); }
 
     void captionWithoutAccessKey_data()
     {

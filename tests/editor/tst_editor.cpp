@@ -198,12 +198,11 @@ struct Session : TrainerFixture
     }
 };
 
-class EditorTest : public QObject
+class EditorTest : public BoxRecordingTest
 {
     Q_OBJECT
 
 private slots:
-    void init();
 
     void enterWord_data();
     void enterWord();
@@ -228,16 +227,7 @@ private slots:
     void helpBox();
     void refusesWord102();
     void fileErrorOnCloseKeepsWindowOpen();
-
-private:
-    BoxRecorder m_recorder;
-
 };
-
-void EditorTest::init()
-{
-    m_recorder.clear();
-}
 
 // ---- the edits of the working set, without a window ----
 

@@ -38,26 +38,17 @@ QByteArray wordFileBefore()
 
 } // namespace
 
-class TestImportWindow : public QObject
+class TestImportWindow : public BoxRecordingTest
 {
     Q_OBJECT
 
 private slots:
-    void init();
     void windowAsOpened();
     void importThroughButton_data();
     void importThroughButton();
     void boxes_data();
     void boxes();
-
-private:
-    BoxRecorder m_recorder;
 };
-
-void TestImportWindow::init()
-{
-    m_recorder.clear();
-}
 
 void TestImportWindow::windowAsOpened()
 {

@@ -90,17 +90,11 @@ QVector<int> range(int first, int last)
 
 } // namespace
 
-class TestReviewWindows : public QObject
+class TestReviewWindows : public BoxRecordingTest
 {
     Q_OBJECT
 
-private:
-    BoxRecorder m_recorder;
-    QList<forms::ShownBox> &boxes() { return m_recorder.boxes; }
-
 private slots:
-    void init() { m_recorder.clear(); }
-
     void layout()
     {
         ReviewTrainer trainer{QByteArray()};
