@@ -235,6 +235,9 @@ void TestAnswerJudge::rememberedStrikeNeedsTheSameState()
     striker.base = base;
     std::fill(striker.start, striker.start + kArticleCount, start);
     const qsizetype begin = output.size() == 1 ? 30 : 10;
+    // The same start in the text with another end is another run.
+    Striker unchanged = striker;
+    QVERIFY(!remembered.apply(unchanged, data, begin, begin + 9));
     QCOMPARE(remembered.apply(striker, data, begin, begin + 10), hit);
     QCOMPARE(QByteArray(data, striker.write), after);
     if (hit)
