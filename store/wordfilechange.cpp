@@ -169,7 +169,9 @@ void WordFileChange::takeLocks(int waitMs)
     bool leftoverLock = false;
     for (;;) {
         if (!lockFileSettled) {
-            if (m_lock.tryLock(0)) {
+            if (osfile::newFilesRefused(QFileInfo(lockPath).absolutePath())) {
+                lockFileSettled = true;  // as QLockFile finds in such a folder
+            } else if (m_lock.tryLock(0)) {
                 lockFileSettled = holdsLockFile = true;
             } else if (m_lock.error() != QLockFile::LockFailedError) {
                 // No lock file can be made here (a folder that takes no new
