@@ -36,14 +36,18 @@ void removeAbandonedLock(const QString &lockPath)
         QFile::remove(lockPath);
 }
 
-// A lock file whose process no longer runs on this machine, which Qt could
-// not remove: left by a killed run of a user whose files we may not delete.
-bool isUnremovableLeftover(const QLockFile &lock)
+// A lock file whose process no longer runs on this machine (or one left
+// empty), still there after Qt or we tried to remove it: left by a killed run
+// of a user whose files we may not delete.
+bool isUnremovableLeftover(const QLockFile &lock, const QString &lockPath)
 {
     qint64 pid = 0;
     QString host, program;
-    return lock.getLockInfo(&pid, &host, &program) && host == QSysInfo::machineHostName()
-        && !osfile::processRuns(pid);
+    if (lock.getLockInfo(&pid, &host, &program))
+        return host == QSysInfo::machineHostName() && !osfile::processRuns(pid);
+    const QFileInfo info(lockPath);
+    return info.exists() && info.size() == 0
+        && info.lastModified().msecsTo(QDateTime::currentDateTime()) > kAbandonedLockMs;
 }
 
 QString busyMessage()
@@ -177,10 +181,10 @@ void WordFileChange::takeLocks(int waitMs)
                 // No lock file can be made here (a folder that takes no new
                 // file, a full disk): the word file's own lock has to do.
                 lockFileSettled = true;
-            } else if (isUnremovableLeftover(m_lock)) {
-                lockFileSettled = leftoverLock = true;
             } else {
                 removeAbandonedLock(lockPath);
+                if (isUnremovableLeftover(m_lock, lockPath))
+                    lockFileSettled = leftoverLock = true;
             }
         }
         if (lockFileSettled) {
