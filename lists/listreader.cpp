@@ -338,8 +338,19 @@ Preamble readPreamble(const QString &text)
 struct Sample
 {
     QList<int> fields;  // the number of fields of each row
+    QList<int> used;    // the columns with text of each row but a header
     bool header = false;
-    int width = 0;      // columns with text, header row not counted
+
+    // The columns with text of most rows, the more when as many rows have fewer.
+    int width() const
+    {
+        int best = 0;
+        for (int n : used) {
+            if (used.count(n) > used.count(best) || (used.count(n) == used.count(best) && n > best))
+                best = n;
+        }
+        return best;
+    }
 };
 
 Sample sampleRows(const QString &text, const Preamble &preamble, QChar separator)
@@ -362,7 +373,7 @@ Sample sampleRows(const QString &text, const Preamble &preamble, QChar separator
         if (sample.fields.isEmpty())
             sample.header = headerColumns(raw).has_value();
         if (!sample.fields.isEmpty() || !sample.header)
-            sample.width = std::max(sample.width, usedColumns(raw));
+            sample.used << usedColumns(raw);
         sample.fields << int(raw.fields.size());
     }
     return sample;
@@ -520,7 +531,7 @@ ListReading readList(const QByteArray &bytes, std::optional<qint32> page)
         return reading;
     }
     const QChar separator = preamble.separator ? *preamble.separator : findSeparator(reading.text, preamble);
-    int width = sampleRows(reading.text, preamble, separator).width;
+    int width = sampleRows(reading.text, preamble, separator).width();
     Scanner scanner(reading.text, separator, preamble.start, preamble.line, preamble.html);
 
     // A line end is one byte '\n' in every encoding read; a guess is enough.
