@@ -9,6 +9,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -48,6 +49,9 @@ private slots:
     void takesACleanList();
     void pageForAllRowsThroughTheKeyboard();
     void exportsChosenPage();
+    void withoutWordFileNothingToTake();
+    void failedTakeKeepsPreview();
+    void reasonsStayInView();
 };
 
 void TestWordListsWindow::previewMarksRefusedRows()
@@ -167,6 +171,71 @@ void TestWordListsWindow::exportsChosenPage()
     QVERIFY(waitIdle(window));
     QVERIFY(folder.read("seite2.pdf").startsWith("%PDF"));
     QCOMPARE(control<QLabel>(window, "resultLabel")->text(), QStringLiteral("2 Wörter von Seite 2 als PDF gespeichert."));
+
+    // Neither goes over the word file.
+    const QByteArray wordFile = folder.read("vokabix2.dat");
+    window.exportTo(folder.file("vokabix2.dat"));
+    QVERIFY(waitIdle(window));
+    QVERIFY(control<QLabel>(window, "resultLabel")->text().contains(QStringLiteral("wird nicht überschrieben")));
+    window.savePdfTo(folder.file("vokabix2.dat"));
+    QVERIFY(waitIdle(window));
+    QVERIFY(control<QLabel>(window, "resultLabel")->text().contains(QStringLiteral("wird nicht überschrieben")));
+    QCOMPARE(folder.read("vokabix2.dat"), wordFile);
+}
+
+void TestWordListsWindow::withoutWordFileNothingToTake()
+{
+    TestFolder folder;
+    folder.write("liste.csv", "Seite;Latein;Deutsch\n3;rosa;Rose\n");
+    WordListsWindow window;
+    window.show();
+    QVERIFY(waitIdle(window));
+    window.openList(folder.file("liste.csv"));
+    QVERIFY(waitIdle(window));
+    QCOMPARE(rowTexts(control<QTableWidget>(window, "previewTable"), 0), QStringList({"3", "rosa", "Rose", ""}));
+    QVERIFY(control<QLabel>(window, "previewLabel")->text().contains(QStringLiteral("keine Wörterdatei „vokabix2.dat“")));
+    QVERIFY(!control<QPushButton>(window, "takeButton")->isEnabled());
+    QVERIFY(!QFileInfo::exists(folder.file("vokabix2.dat")));
+}
+
+void TestWordListsWindow::failedTakeKeepsPreview()
+{
+    TestFolder folder;
+    folder.write("vokabix2.dat", fileBytes({testWord(3, "amare", "lieben")}));
+    folder.write("liste.csv", "Seite;Latein;Deutsch\n3;rosa;Rose\n3;via;Weg\n");
+    WordListsWindow window;
+    window.show();
+    QVERIFY(waitIdle(window));
+    window.openList(folder.file("liste.csv"));
+    QVERIFY(waitIdle(window));
+    QVERIFY(control<QPushButton>(window, "takeButton")->isEnabled());
+    // The word file is gone between the preview and the click.
+    QVERIFY(QFile::remove(folder.file("vokabix2.dat")));
+    QTest::mouseClick(control<QPushButton>(window, "takeButton"), Qt::LeftButton);
+    QVERIFY(waitIdle(window));
+    QVERIFY(control<QLabel>(window, "resultLabel")->text().startsWith(QStringLiteral("Nichts übernommen.")));
+    QCOMPARE(control<QTableWidget>(window, "previewTable")->rowCount(), 2);
+    QCOMPARE(rowTexts(control<QTableWidget>(window, "previewTable"), 1), QStringList({"3", "via", "Weg", ""}));
+}
+
+void TestWordListsWindow::reasonsStayInView()
+{
+    TestFolder folder;
+    folder.write("vokabix2.dat", fileBytes({testWord(3, "amare", "lieben")}));
+    const QByteArray longText(81, 'W');
+    folder.write("liste.csv", "Seite;Latein;Deutsch\n3;" + longText + ";lang\nsieben;via;Weg\n");
+    WordListsWindow window;
+    window.show();
+    QVERIFY(waitIdle(window));
+    window.openList(folder.file("liste.csv"));
+    QVERIFY(waitIdle(window));
+    const QTableWidget *table = control<QTableWidget>(window, "previewTable");
+    // The reason column starts well inside the table, and the tip holds the whole text.
+    QVERIFY(table->columnViewportPosition(3) < table->viewport()->width() * 3 / 4);
+    QVERIFY(table->item(0, 1)->toolTip().startsWith(QString::fromLatin1(longText)));
+    QVERIFY(table->item(0, 1)->toolTip().contains(QStringLiteral("81 Zeichen")));
+    // A page that could not be read is shown as the list gives it.
+    QCOMPARE(rowTexts(table, 1).at(0), QStringLiteral("sieben"));
 }
 
 QTEST_MAIN(TestWordListsWindow)
