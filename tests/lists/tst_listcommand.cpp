@@ -208,14 +208,15 @@ void TestListCommand::failedWritesAndFilesNamed_data()
     QTest::addColumn<QString>("standardOutput");
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QString>("message");
-    const bool full = QFileInfo::exists(QStringLiteral("/dev/full"));
-    if (full) {
+    // Files are written to a link to the full device: a program that
+    // replaced its output would replace the link, never the device.
+    if (QFileInfo::exists(QStringLiteral("/dev/full"))) {
         QTest::newRow("export_to_full_standard_output") << QStringList{"export"} << QStringLiteral("/dev/full") << 1
             << QStringLiteral("Die Standardausgabe ist voll; die Liste ist nicht vollständig geschrieben.");
-        for (const QStringList &arguments : {QStringList{"export", "-o", "/dev/full"}, QStringList{"pdf", "-o", "/dev/full"},
-                                             QStringList{"import", "liste.csv", "-o", "/dev/full"}})
+        for (const QStringList &arguments : {QStringList{"export", "-o", "voll"}, QStringList{"pdf", "-o", "voll"},
+                                             QStringList{"import", "liste.csv", "-o", "voll"}})
             QTest::newRow(qPrintable(arguments.first() + "_to_full_device")) << arguments << QString() << 1
-                << QStringLiteral("„/dev/full“ lässt sich nicht speichern: „/dev/full“ ist voll.");
+                << QStringLiteral("„voll“ lässt sich nicht speichern: „voll“ ist voll.");
     }
     QTest::newRow("missing_word_file") << QStringList{"export", "--file", "fehlt.dat", "-o", "liste2.csv"} << QString() << 1
         << QStringLiteral("Die Wörterdatei lässt sich nicht öffnen: „fehlt.dat“ gibt es nicht.");
@@ -237,12 +238,14 @@ void TestListCommand::failedWritesAndFilesNamed()
     folder.write("vokabix2.dat", fileBytes({testWord(1, "rosa", "die Rose"), testWord(2, "via", "Weg")}));
     folder.write("liste.csv", "1;amare;lieben\n");
     QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("ordner")));
+    QVERIFY(QFile::link(QStringLiteral("/dev/full"), folder.file("voll")));
     const Outcome outcome = runCommand(arguments, folder.path(), standardOutput);
     QCOMPARE(outcome.exitCode, exitCode);
     // The last line: a PDF may start with a note of the platform.
     QCOMPARE(outcome.err.trimmed().split(u'\n').last(), message);
     const QStringList files = (exitCode == 0 ? QStringList{"eins.csv"} : QStringList{}) + QStringList{"liste.csv", "vokabix2.dat"};
-    QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), files);
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoSymLinks), files);
+    QCOMPARE(QFileInfo(folder.file("voll")).symLinkTarget(), QStringLiteral("/dev/full"));
 }
 
 void TestListCommand::printsEveryRefusedRow()
