@@ -220,11 +220,12 @@ private:
 
     int importList(const Command &c)
     {
+        if (!c.output.isEmpty())
+            refuseReplacingLearnedWords(c.output);
         ListReading reading = readList(readListFile(c.list), c.pages.isEmpty() ? std::nullopt
                                                                             : std::optional<qint32>(c.pages.first()));
         if (reading.accepted()) {
             if (!c.output.isEmpty()) {
-                refuseReplacingLearnedWords(c.output);
                 writeNewWordFile(c.output, reading);
                 say(QStringLiteral("%1 in „%2“ gespeichert.").arg(describeWords(reading), c.output));
                 return Success;
