@@ -30,6 +30,16 @@ bool waitIdle(WordListsWindow &window)
     return idle.wait(30000);
 }
 
+// Shows the window and its preview of `list` once both are read.
+bool showsList(WordListsWindow &window, const QString &list)
+{
+    window.show();
+    if (!waitIdle(window))
+        return false;
+    window.openList(list);
+    return waitIdle(window);
+}
+
 QStringList rowTexts(const QTableWidget *table, int row)
 {
     QStringList texts;
@@ -61,10 +71,7 @@ void TestWordListsWindow::previewMarksRefusedRows()
     folder.write("vokabix2.dat", wordFile);
     folder.write("liste.csv", "Seite;Latein;Deutsch\n3;rosa;Rose\n3;;leer\n4;via;Weg \xC5\x82\n");
     WordListsWindow window;
-    window.show();
-    QVERIFY(waitIdle(window));
-    window.openList(folder.file("liste.csv"));
-    QVERIFY(waitIdle(window));
+    QVERIFY(showsList(window, folder.file("liste.csv")));
 
     QCOMPARE(control<QTableWidget>(window, "previewTable")->rowCount(), 3);
     QCOMPARE(rowTexts(control<QTableWidget>(window, "previewTable"), 0), QStringList({"3", "rosa", "Rose", ""}));
@@ -91,10 +98,7 @@ void TestWordListsWindow::takesACleanList()
     // Page 3 has room for one more word only: the preview counts the file.
     folder.write("liste.csv", "3;rosa;Rose\n5;via;Weg\n5;rex;K\xC3\xB6nig\n3;mare;Meer\n");
     WordListsWindow window;
-    window.show();
-    QVERIFY(waitIdle(window));
-    window.openList(folder.file("liste.csv"));
-    QVERIFY(waitIdle(window));
+    QVERIFY(showsList(window, folder.file("liste.csv")));
     QCOMPARE(rowTexts(control<QTableWidget>(window, "previewTable"), 3).at(3),
              QStringLiteral("Zeile 4: Seite 3 hätte damit mehr als 101 Wörter (100 stehen schon in der Wörterdatei)."));
     QVERIFY(!control<QPushButton>(window, "takeButton")->isEnabled());
@@ -188,10 +192,7 @@ void TestWordListsWindow::withoutWordFileNothingToTake()
     TestFolder folder;
     folder.write("liste.csv", "Seite;Latein;Deutsch\n3;rosa;Rose\n");
     WordListsWindow window;
-    window.show();
-    QVERIFY(waitIdle(window));
-    window.openList(folder.file("liste.csv"));
-    QVERIFY(waitIdle(window));
+    QVERIFY(showsList(window, folder.file("liste.csv")));
     QCOMPARE(rowTexts(control<QTableWidget>(window, "previewTable"), 0), QStringList({"3", "rosa", "Rose", ""}));
     QVERIFY(control<QLabel>(window, "previewLabel")->text().contains(QStringLiteral("keine Wörterdatei „vokabix2.dat“")));
     QVERIFY(!control<QPushButton>(window, "takeButton")->isEnabled());
@@ -204,10 +205,7 @@ void TestWordListsWindow::failedTakeKeepsPreview()
     folder.write("vokabix2.dat", fileBytes({testWord(3, "amare", "lieben")}));
     folder.write("liste.csv", "Seite;Latein;Deutsch\n3;rosa;Rose\n3;via;Weg\n");
     WordListsWindow window;
-    window.show();
-    QVERIFY(waitIdle(window));
-    window.openList(folder.file("liste.csv"));
-    QVERIFY(waitIdle(window));
+    QVERIFY(showsList(window, folder.file("liste.csv")));
     QVERIFY(control<QPushButton>(window, "takeButton")->isEnabled());
     // The word file is gone between the preview and the click.
     QVERIFY(QFile::remove(folder.file("vokabix2.dat")));
@@ -225,10 +223,7 @@ void TestWordListsWindow::reasonsStayInView()
     const QByteArray longText(81, 'W');
     folder.write("liste.csv", "Seite;Latein;Deutsch\n3;" + longText + ";lang\nsieben;via;Weg\n");
     WordListsWindow window;
-    window.show();
-    QVERIFY(waitIdle(window));
-    window.openList(folder.file("liste.csv"));
-    QVERIFY(waitIdle(window));
+    QVERIFY(showsList(window, folder.file("liste.csv")));
     const QTableWidget *table = control<QTableWidget>(window, "previewTable");
     // The reason column starts well inside the table, and the tip holds the whole text.
     QVERIFY(table->columnViewportPosition(3) < table->viewport()->width() * 3 / 4);
