@@ -138,9 +138,11 @@ void TestWordListsWindow::pageForAllRowsThroughTheKeyboard()
     QVERIFY(control<QLabel>(window, "previewLabel")->text().contains(QStringLiteral("Die Liste nennt keine Seiten")));
     QVERIFY(!control<QPushButton>(window, "takeButton")->isEnabled());
 
+    // The box's own letter ticks it, as a click a moment later: the test
+    // waits for it, or the click would come during later steps.
     QTest::keyClick(&window, Qt::Key_S, Qt::AltModifier);
     QVERIFY(control<QCheckBox>(window, "pageCheck")->hasFocus());
-    QTest::keyClick(control<QCheckBox>(window, "pageCheck"), Qt::Key_Space);
+    QTRY_VERIFY(control<QCheckBox>(window, "pageCheck")->isChecked());
     QVERIFY(waitIdle(window));
     QTest::keyClick(control<QCheckBox>(window, "pageCheck"), Qt::Key_Tab);
     QVERIFY(control<QSpinBox>(window, "pageSpin")->hasFocus());
