@@ -271,9 +271,12 @@ void refuseReplacingLearnedWords(const QString &path)
 {
     const bool wordFileName = QFileInfo(path).fileName().compare(QLatin1StringView(WordFile::kFileName),
                                                                  Qt::CaseInsensitive) == 0;
-    if ((wordFileName && QFileInfo::exists(path)) || anyWord(path, hasLearningRecord))
-        throw FileError(QStringLiteral("„%1“ hält gelernte Wörter und wird nicht ersetzt. Um die Wörter "
-                                       "der Liste hinzuzufügen, geben Sie „--append %1“ statt „-o“ an.").arg(path));
+    const QString append = QStringLiteral(" Um die Wörter der Liste hinzuzufügen, geben Sie „--append %1“ "
+                                          "statt „-o“ an.").arg(path);
+    if (wordFileName && QFileInfo::exists(path))
+        throw FileError(QStringLiteral("„%1“ ist die Wörterdatei des Ordners und wird nicht ersetzt.").arg(path) + append);
+    if (anyWord(path, hasLearningRecord))
+        throw FileError(QStringLiteral("„%1“ hält gelernte Wörter und wird nicht ersetzt.").arg(path) + append);
 }
 
 QString describeFailure(const QString &path, const QString &systemText)

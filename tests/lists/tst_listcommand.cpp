@@ -163,17 +163,21 @@ void TestListCommand::learnedWordsNeverReplaced_data()
     const QString wordFile = QStringLiteral("„%1“ ist eine Wörterdatei mit Wörtern und wird nicht überschrieben. Bitte "
                                             "wählen Sie einen anderen Namen; Wörter einer Liste kommen mit „import "
                                             "--append“ hinzu.");
-    const QString learned = QStringLiteral("„%1“ hält gelernte Wörter und wird nicht ersetzt. Um die Wörter der Liste "
-                                           "hinzuzufügen, geben Sie „--append %1“ statt „-o“ an.");
+    const QString append = QStringLiteral(" Um die Wörter der Liste hinzuzufügen, geben Sie „--append %1“ statt „-o“ an.");
+    const QString learned = QStringLiteral("„%1“ hält gelernte Wörter und wird nicht ersetzt.") + append;
+    const QString named = QStringLiteral("„%1“ ist die Wörterdatei des Ordners und wird nicht ersetzt.") + append;
     for (const char *target : {"vokabix2.dat", "gelernt.dat"}) {
         const QString t = QString::fromLatin1(target);
         QTest::newRow(qPrintable("export " + t)) << QStringList{"export", "-o", t} << t << wordFile.arg(t);
         QTest::newRow(qPrintable("pdf " + t)) << QStringList{"pdf", "-o", t} << t << wordFile.arg(t);
-        QTest::newRow(qPrintable("import " + t)) << QStringList{"import", "liste.csv", "-o", t} << t << learned.arg(t);
     }
+    QTest::newRow("import vokabix2.dat") << QStringList{"import", "liste.csv", "-o", "vokabix2.dat"}
+        << QStringLiteral("vokabix2.dat") << named.arg(QStringLiteral("vokabix2.dat"));
+    QTest::newRow("import gelernt.dat") << QStringList{"import", "liste.csv", "-o", "gelernt.dat"}
+        << QStringLiteral("gelernt.dat") << learned.arg(QStringLiteral("gelernt.dat"));
     // Named as the word file, even before any word was practised.
     QTest::newRow("import VOKABIX2.DAT of new words") << QStringList{"import", "liste.csv", "-o", "VOKABIX2.DAT"}
-        << QStringLiteral("VOKABIX2.DAT") << learned.arg(QStringLiteral("VOKABIX2.DAT"));
+        << QStringLiteral("VOKABIX2.DAT") << named.arg(QStringLiteral("VOKABIX2.DAT"));
 }
 
 void TestListCommand::learnedWordsNeverReplaced()
