@@ -5,7 +5,7 @@
 # and an import file of 2,000) into build-release/<campaign>/fixture, and
 # runs the driver for COUNT rounds, at most SECONDS long.
 #
-#   scripts/campaign.sh crash_campaign|race_campaign COUNT SECONDS
+#   scripts/campaign.sh crash_campaign|race_campaign COUNT SECONDS [DRIVER OPTION…]
 #
 # Exits as the driver does.
 set -euo pipefail
@@ -13,6 +13,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 driver=$1
 count=$2
 seconds=$3
+shift 3
 build="$root/build-release"
 
 "$root/scripts/release-build.sh" generate_words change_child "$driver"
@@ -23,4 +24,4 @@ mkdir -p "$work/fixture"
 "$build/tools/generate_words" "$work/fixture/vokabix2.dat" 3000 1 80 7 >/dev/null
 "$build/tools/generate_words" "$work/fixture/import.dat" 2000 1 40 9 >/dev/null
 timeout "$seconds" "$build/tools/$driver" --child "$build/tools/change_child" \
-  --fixture "$work/fixture" --work "$work" --count "$count"
+  --fixture "$work/fixture" --work "$work" --count "$count" "$@"

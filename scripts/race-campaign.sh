@@ -8,6 +8,9 @@
 #
 #   scripts/race-campaign.sh [ROUNDS]
 #
-# ROUNDS defaults to 100. Exits 1 when a record was lost or a change failed.
+# ROUNDS (per kind of folder) defaults to 100. Exits 1 when a record was lost
+# or a change failed.
 set -euo pipefail
-exec "$(dirname "$0")/campaign.sh" race_campaign "${1:-100}" 1800
+for kind in normal no-new-files; do
+  "$(dirname "$0")/campaign.sh" race_campaign "${1:-100}" 1800 --folder-kind "$kind"
+done
