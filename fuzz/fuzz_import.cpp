@@ -3,11 +3,10 @@
 // exactly the whole records of that page, reset, behind the untouched word
 // file, and say whether the import file ended inside a record.
 #include "fileerror.h"
+#include "fuzzsupport.h"
 #include "pageimport.h"
 
 #include <QByteArray>
-#include <QDir>
-#include <QFile>
 #include <QTemporaryDir>
 
 #include <cstddef>
@@ -17,35 +16,16 @@
 
 namespace {
 
-void require(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    require(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    require(file.write(bytes) == bytes.size());
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    require(file.open(QIODevice::ReadOnly));
-    return file.readAll();
-}
+using fuzzsupport::readFile;
+using fuzzsupport::require;
+using fuzzsupport::writeFile;
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     // Every import commits a new word file; in memory that costs little.
-    static QTemporaryDir folder(QDir(QStringLiteral("/dev/shm")).exists()
-                                    ? QStringLiteral("/dev/shm/fuzz_import-XXXXXX")
-                                    : QDir::tempPath() + QStringLiteral("/fuzz_import-XXXXXX"));
-    require(folder.isValid());
+    const QTemporaryDir &folder = fuzzsupport::memoryFolder(QStringLiteral("fuzz_import"));
     if (size < sizeof(qint32))
         return 0;
 

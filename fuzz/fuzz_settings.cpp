@@ -2,32 +2,21 @@
 // file; even: the rest is "Vokabix2.ini", of any length. Reading must take the
 // bytes present over zero settings (or the defaults when there is no file),
 // and writing must give exactly 16 bytes that read back as the same settings.
+#include "fuzzsupport.h"
 #include "settings.h"
 
 #include <QByteArray>
-#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 
 namespace {
 
-void require(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    require(file.open(QIODevice::ReadOnly));
-    return file.readAll();
-}
+using fuzzsupport::readFile;
+using fuzzsupport::require;
 
 bool sameSettings(const TOptionen &a, const TOptionen &b)
 {
@@ -52,10 +41,7 @@ TOptionen expectedFrom(const QByteArray &bytes)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    static QTemporaryDir folder(QDir(QStringLiteral("/dev/shm")).exists()
-                                    ? QStringLiteral("/dev/shm/fuzz_settings-XXXXXX")
-                                    : QDir::tempPath() + QStringLiteral("/fuzz_settings-XXXXXX"));
-    require(folder.isValid());
+    const QTemporaryDir &folder = fuzzsupport::memoryFolder(QStringLiteral("fuzz_settings"));
     if (size < 1)
         return 0;
     const bool missing = data[0] & 1;
@@ -63,9 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QString path = folder.filePath(QStringLiteral("Vokabix2.ini"));
     QFile::remove(path);
     if (!missing) {
-        QFile file(path);
-        require(file.open(QIODevice::WriteOnly));
-        require(file.write(bytes) == bytes.size());
+        fuzzsupport::writeFile(path, bytes);
     }
 
     Settings settings(path);

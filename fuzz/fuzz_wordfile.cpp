@@ -17,11 +17,11 @@
 //   are kept, and a later change of the same day leaves the backup alone.
 #include "dailybackup.h"
 #include "fileerror.h"
+#include "fuzzsupport.h"
 #include "twort.h"
 #include "wordstore.h"
 
 #include <QByteArray>
-#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -40,11 +40,7 @@ namespace {
 
 constexpr qsizetype kMostRecords = 256;
 
-void require(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
+using fuzzsupport::require;
 
 // Plain system calls: the checks below read several files per input, and
 // the fuzzer's speed is what lets it reach deep inputs.
@@ -124,10 +120,7 @@ bool holds(const QByteArray &bytes, const TWort &word)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     // Every write-back commits a new word file; in memory that costs little.
-    static QTemporaryDir folder(QDir(QStringLiteral("/dev/shm")).exists()
-                                    ? QStringLiteral("/dev/shm/fuzz_wordfile-XXXXXX")
-                                    : QDir::tempPath() + QStringLiteral("/fuzz_wordfile-XXXXXX"));
-    require(folder.isValid());
+    const QTemporaryDir &folder = fuzzsupport::memoryFolder(QStringLiteral("fuzz_wordfile"));
     if (size < 2)
         return 0;
     const int change = data[0] & 3;

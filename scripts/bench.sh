@@ -10,10 +10,8 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build-release"
 
-"$root/scripts/install-deps.sh"
 mapfile -t benches < <(grep -ho 'add_executable(bench_[a-z_]*' "$root"/bench/CMakeLists.txt | sed 's/.*(//' | sort)
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DVOKABIX_TESTS=OFF -DVOKABIX_BENCH=ON >/dev/null
-cmake --build "$build" --parallel "${VOKABIX_JOBS:-$(nproc)}" --target "${benches[@]}" >/dev/null
+"$root/scripts/release-build.sh" "${benches[@]}"
 
 log=$(mktemp)
 trap 'rm -rf "$log"' EXIT

@@ -18,19 +18,4 @@
 # KILLS defaults to 1000. Exits 1 when a check fails; the folders of failed
 # rounds are kept in build-release/crash-campaign.
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
-kills=${1:-1000}
-build="$root/build-release"
-
-"$root/scripts/install-deps.sh"
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DVOKABIX_TESTS=OFF >/dev/null
-cmake --build "$build" --parallel "${VOKABIX_JOBS:-$(nproc)}" \
-  --target generate_words change_child crash_campaign >/dev/null
-
-work="$build/crash-campaign"
-rm -rf "$work"
-mkdir -p "$work/fixture"
-"$build/tools/generate_words" "$work/fixture/vokabix2.dat" 3000 1 80 7 >/dev/null
-"$build/tools/generate_words" "$work/fixture/import.dat" 2000 1 40 9 >/dev/null
-timeout 3600 "$build/tools/crash_campaign" --child "$build/tools/change_child" \
-  --fixture "$work/fixture" --work "$work" --count "$kills"
+exec "$(dirname "$0")/campaign.sh" crash_campaign "${1:-1000}" 3600

@@ -25,7 +25,7 @@ targets=("$@")
 [[ ${#targets[@]} -eq 0 ]] && targets=("${all[@]}")
 
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
-  -DVOKABIX_FUZZ=ON -DVOKABIX_SANITIZE=ON -DVOKABIX_TESTS=OFF -DVOKABIX_BENCH=OFF >/dev/null
+  -DVOKABIX_FUZZ=ON -DVOKABIX_SANITIZE=ON -DBUILD_TESTING=OFF -DVOKABIX_BENCH=OFF -DVOKABIX_TOOLS=ON >/dev/null
 cmake --build "$build" --parallel "${VOKABIX_JOBS:-$(nproc)}" --target "${targets[@]}" generate_words >/dev/null
 
 # A few valid inputs to start from, written once into an empty corpus.

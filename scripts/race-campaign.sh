@@ -11,21 +11,6 @@
 # ROUNDS (per kind of folder) defaults to 100. Exits 1 when a record was lost
 # or a change failed.
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
-rounds=${1:-100}
-build="$root/build-release"
-
-"$root/scripts/install-deps.sh"
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DVOKABIX_TESTS=OFF >/dev/null
-cmake --build "$build" --parallel "${VOKABIX_JOBS:-$(nproc)}" \
-  --target generate_words change_child race_campaign >/dev/null
-
-work="$build/race-campaign"
-rm -rf "$work"
-mkdir -p "$work/fixture"
-"$build/tools/generate_words" "$work/fixture/vokabix2.dat" 3000 1 80 7 >/dev/null
-"$build/tools/generate_words" "$work/fixture/import.dat" 2000 1 40 9 >/dev/null
 for kind in normal no-new-files; do
-  timeout 1800 "$build/tools/race_campaign" --child "$build/tools/change_child" \
-    --fixture "$work/fixture" --work "$work" --count "$rounds" --folder-kind "$kind"
+  "$(dirname "$0")/campaign.sh" race_campaign "${1:-100}" 1800 --folder-kind "$kind"
 done

@@ -3,7 +3,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
-cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=Release -DVOKABIX_TESTS=OFF -DVOKABIX_BENCH=OFF >/dev/null
+cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DVOKABIX_BENCH=OFF -DVOKABIX_TOOLS=OFF >/dev/null
 cmake --build "$root/build" --parallel "$(nproc)" --target vokabix2 seitenimport
 mkdir -p "$root/data"
 cd "$root/data"

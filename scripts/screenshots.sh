@@ -11,7 +11,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 if [[ "${1:-}" != --on-display ]]; then
   "$root/scripts/install-deps.sh"
   build=${BUILD_DIR:-$root/build}
-  cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DVOKABIX_TESTS=OFF -DVOKABIX_BENCH=OFF >/dev/null
+  cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DVOKABIX_BENCH=OFF -DVOKABIX_TOOLS=OFF >/dev/null
   cmake --build "$build" --parallel "$(nproc)" --target vokabix2 seitenimport vokabix2-wortlisten sample_words
   work=$(mktemp -d)
   trap 'rm -rf -- "$work"' EXIT

@@ -20,10 +20,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 runs=${1:-7}
 build="$root/build-release"
 
-"$root/scripts/install-deps.sh"
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DVOKABIX_TESTS=OFF >/dev/null
-cmake --build "$build" --parallel "${VOKABIX_JOBS:-$(nproc)}" \
-  --target vokabix2 bare_dialog generate_words map_stopwatch >/dev/null
+"$root/scripts/release-build.sh" vokabix2 bare_dialog generate_words map_stopwatch
 
 work=$(mktemp -d)
 xvfb=

@@ -187,21 +187,17 @@ private:
 
 } // namespace
 
-class TestAccessibility : public QObject
+class TestAccessibility : public BoxRecordingTest
 {
     Q_OBJECT
 
 private:
     std::unique_ptr<Trainer> m_trainer;  // windows that are named, never shown
     QHash<QString, QWidget *> m_controls;
-    std::unique_ptr<BoxRecorder> m_recorder;
-    QList<forms::ShownBox> &boxes() { return m_recorder->boxes; }
-    QList<int> &beeps() { return m_recorder->beeps; }
 
 private slots:
     void initTestCase()
     {
-        m_recorder = std::make_unique<BoxRecorder>();
         m_trainer = std::make_unique<Trainer>(QVector<TWort>{});
         const Trainer &t = *m_trainer;
         m_controls = {
@@ -232,9 +228,7 @@ private slots:
     void cleanupTestCase()
     {
         m_trainer.reset();
-        m_recorder.reset();
     }
-    void init() { m_recorder->clear(); }
 
     void captionWithoutAccessKey_data()
     {

@@ -18,18 +18,11 @@ const QByteArray kDefaultSettings("\x00\x00\x00\x00\x01\x00\x00\x00\x01\x00\x00\
 
 } // namespace
 
-class TestMainWindow : public QObject
+class TestMainWindow : public BoxRecordingTest
 {
     Q_OBJECT
 
-private:
-    std::unique_ptr<BoxRecorder> m_recorder;
-    QList<forms::ShownBox> &boxes() { return m_recorder->boxes; }
-
 private slots:
-    void init() { m_recorder = std::make_unique<BoxRecorder>(); }
-    void cleanup() { m_recorder.reset(); }
-
     void firstStartInEmptyFolder()
     {
         TrainerFixture t;

@@ -9,6 +9,16 @@ TWort testWord(qint32 page, const char *latin, const char *german, double entere
     return newWord(page, QByteArray(latin), QByteArray(german), QByteArray(), entered);
 }
 
+TWort answeredWord(qint32 page, quint16 r1, quint16 r2, quint16 r3, quint16 f)
+{
+    TWort w = testWord(page, "verbum");
+    w.Richtig1 = r1;
+    w.Richtig2 = r2;
+    w.Richtig3 = r3;
+    w.Falsch = f;
+    return w;
+}
+
 QByteArray recordBytes(const TWort &word)
 {
     return QByteArray(reinterpret_cast<const char *>(&word), sizeof word);

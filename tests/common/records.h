@@ -7,6 +7,9 @@
 
 // Small record fixtures for tests.
 TWort testWord(qint32 page, const char *latin, const char *german = "", double entered = 45000.0);
+// A word of the page answered r1, r2, r3 times right at the first, second and
+// third try and failed f times, as the statistics count them.
+TWort answeredWord(qint32 page, quint16 r1, quint16 r2, quint16 r3, quint16 f);
 
 QByteArray recordBytes(const TWort &word);
 QByteArray fileBytes(const QVector<TWort> &words);

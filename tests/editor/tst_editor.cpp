@@ -19,7 +19,6 @@
 #include <QtTest>
 
 #include <cstring>
-#include <memory>
 
 using trainer::TForm2;
 
@@ -199,13 +198,11 @@ struct Session : TrainerFixture
     }
 };
 
-class EditorTest : public QObject
+class EditorTest : public BoxRecordingTest
 {
     Q_OBJECT
 
 private slots:
-    void initTestCase();
-    void init();
 
     void enterWord_data();
     void enterWord();
@@ -230,21 +227,7 @@ private slots:
     void helpBox();
     void refusesWord102();
     void fileErrorOnCloseKeepsWindowOpen();
-
-private:
-    std::unique_ptr<BoxRecorder> m_recorder;
-
 };
-
-void EditorTest::initTestCase()
-{
-    m_recorder = std::make_unique<BoxRecorder>();
-}
-
-void EditorTest::init()
-{
-    m_recorder->clear();
-}
 
 // ---- the edits of the working set, without a window ----
 
@@ -389,7 +372,7 @@ void EditorTest::tabVisitsOnlyLatinFieldAndList()
         // '.' in the list beeps and still reaches the list.
         control<QListWidget>(e, "ListBox1")->setFocus(Qt::OtherFocusReason);
         typeIntoFocus(QStringLiteral("."));
-        QCOMPARE(m_recorder->beeps, QList<int>{1});
+        QCOMPARE(m_recorder.beeps, QList<int>{1});
         // Arriving by Tab keeps the caret and selects nothing.
         control<QLineEdit>(e, "LateinEdit")->setText(QStringLiteral("laudo"));
         control<QLineEdit>(e, "LateinEdit")->setCursorPosition(2);
@@ -425,9 +408,9 @@ void EditorTest::typingCycle()
         QCOMPARE(control<QListWidget>(e, "ListBox1")->item(5)->text(), QStringLiteral("amicus"));
         QCOMPARE(selectedRow(control<QListWidget>(e, "ListBox1")), 5);
         typeIntoFocus(QStringLiteral("Freund, Gefährte"));
-        QVERIFY(m_recorder->beeps.isEmpty());
+        QVERIFY(m_recorder.beeps.isEmpty());
         pressKey(Qt::Key_Enter);
-        QCOMPARE(m_recorder->beeps, QList<int>{0});
+        QCOMPARE(m_recorder.beeps, QList<int>{0});
         QVERIFY(hasFocus(control<QLineEdit>(e, "LateinEdit")));
         QVERIFY(control<QLineEdit>(e, "LateinEdit")->text().isEmpty() && control<QLineEdit>(e, "DeutschEdit")->text().isEmpty());
         QCOMPARE(selectedRow(control<QListWidget>(e, "ListBox1")), -1);
@@ -816,11 +799,11 @@ void EditorTest::helpBox()
     Session s(pageSeven(), 7);
     s.open([&] {
         clickOn(control<QPushButton>(s.editor, "Button1"));
-        QCOMPARE(m_recorder->boxes.size(), 1);
+        QCOMPARE(m_recorder.boxes.size(), 1);
         QVERIFY(s.editor.isVisible());
     });
-    QCOMPARE(m_recorder->boxes.size(), 1);
-    const forms::ShownBox box = m_recorder->boxes.first();
+    QCOMPARE(m_recorder.boxes.size(), 1);
+    const forms::ShownBox box = m_recorder.boxes.first();
     QCOMPARE(int(box.kind), int(forms::BoxKind::Help));
     QCOMPARE(box.caption, QStringLiteral("Hilfe"));
     QCOMPARE(box.text,
@@ -847,31 +830,31 @@ void EditorTest::refusesWord102()
         pressKey(Qt::Key_Return);
         typeIntoFocus(QStringLiteral("novum"));
         pressKey(Qt::Key_Return);
-        QCOMPARE(m_recorder->boxes.size(), 1);
-        QCOMPARE(int(m_recorder->boxes.first().kind), int(forms::BoxKind::Message));
-        QVERIFY(m_recorder->boxes.first().text.contains(QStringLiteral("höchstens 101 Wörter")));
+        QCOMPARE(m_recorder.boxes.size(), 1);
+        QCOMPARE(int(m_recorder.boxes.first().kind), int(forms::BoxKind::Message));
+        QVERIFY(m_recorder.boxes.first().text.contains(QStringLiteral("höchstens 101 Wörter")));
         QCOMPARE(s.state.store.Anzahl, 101);
         QCOMPARE(control<QListWidget>(e, "ListBox1")->count(), 101);
         // Leaving the German field refuses the same word: no second box.
         typeIntoFocus(QStringLiteral("neu"));
         pressKey(Qt::Key_Return);
         QCOMPARE(s.state.store.Anzahl, 101);
-        QCOMPARE(m_recorder->boxes.size(), 1);
+        QCOMPARE(m_recorder.boxes.size(), 1);
         // Another word is refused again, once.
         typeIntoFocus(QStringLiteral("alius"));
         pressKey(Qt::Key_Return);
         typeIntoFocus(QStringLiteral("anderer"));
         pressKey(Qt::Key_Return);
-        QCOMPARE(m_recorder->boxes.size(), 2);
+        QCOMPARE(m_recorder.boxes.size(), 2);
         QCOMPARE(s.state.store.Anzahl, 101);
 
         // A word the page already holds can still be changed.
-        m_recorder->boxes.clear();
+        m_recorder.boxes.clear();
         typeIntoFocus(QStringLiteral("w050"));
         pressKey(Qt::Key_Return);
         typeIntoFocus(QStringLiteral("geändert"));
         pressKey(Qt::Key_Return);
-        QVERIFY(m_recorder->boxes.isEmpty());
+        QVERIFY(m_recorder.boxes.isEmpty());
         pressKey(Qt::Key_Escape);
     });
     QVector<TWort> expected = words;
@@ -895,8 +878,8 @@ void EditorTest::fileErrorOnCloseKeepsWindowOpen()
         s.folder.write(kWordFile, fileBytes(words) + QByteArray(100, 'z'));
         pressKey(Qt::Key_Escape);
         QVERIFY(e.isVisible());
-        QCOMPARE(m_recorder->boxes.size(), 1);
-        QCOMPARE(int(m_recorder->boxes.first().kind), int(forms::BoxKind::Error));
+        QCOMPARE(m_recorder.boxes.size(), 1);
+        QCOMPARE(int(m_recorder.boxes.first().kind), int(forms::BoxKind::Error));
         QCOMPARE(s.folder.read(kSettingsFile), settingsBytes(7));
 
         s.folder.write(kWordFile, fileBytes(words));

@@ -15,7 +15,6 @@
 #include <QTest>
 
 #include <cerrno>
-#include <memory>
 
 using seitenimport::TForm1;
 
@@ -39,32 +38,17 @@ QByteArray wordFileBefore()
 
 } // namespace
 
-class TestImportWindow : public QObject
+class TestImportWindow : public BoxRecordingTest
 {
     Q_OBJECT
 
 private slots:
-    void init();
-    void cleanup();
     void windowAsOpened();
     void importThroughButton_data();
     void importThroughButton();
     void boxes_data();
     void boxes();
-
-private:
-    std::unique_ptr<BoxRecorder> m_recorder;
 };
-
-void TestImportWindow::init()
-{
-    m_recorder = std::make_unique<BoxRecorder>();
-}
-
-void TestImportWindow::cleanup()
-{
-    m_recorder.reset();
-}
 
 void TestImportWindow::windowAsOpened()
 {
@@ -164,7 +148,7 @@ void TestImportWindow::importThroughButton()
 
     QCOMPARE(folder.read("vokabix2.dat").toHex(), (wordFileBefore() + appended).toHex());
     QCOMPARE(folder.read("import.dat"), importFile());
-    QCOMPARE(m_recorder->boxes.size(), 0);
+    QCOMPARE(m_recorder.boxes.size(), 0);
     QVERIFY(w.isVisible());
     QCOMPARE(control<SpinEdit>(w, "SpinEdit1")->text(), typed);
 }
@@ -219,13 +203,13 @@ void TestImportWindow::boxes()
 
     QTest::mouseClick(control<QPushButton>(w, "Button1"), Qt::LeftButton);
 
-    QCOMPARE(m_recorder->boxes.size(), 1);
-    QCOMPARE(int(m_recorder->boxes.first().kind), kind);
+    QCOMPARE(m_recorder.boxes.size(), 1);
+    QCOMPARE(int(m_recorder.boxes.first().kind), kind);
     // The store words the note on a repaired word file; it must name the rest file.
     if (kind == int(forms::BoxKind::Message))
-        QVERIFY(m_recorder->boxes.first().text.contains(text));
+        QVERIFY(m_recorder.boxes.first().text.contains(text));
     else
-        QCOMPARE(m_recorder->boxes.first().text, text);
+        QCOMPARE(m_recorder.boxes.first().text, text);
     QVERIFY(w.isVisible());
     QCOMPARE(QFileInfo::exists(folder.file("import.dat")), !importBytes.isNull());
     QCOMPARE(QFileInfo::exists(folder.file("vokabix2.dat")), !wordBytes.isNull());

@@ -1,9 +1,13 @@
 #include "answerjudge.h"
 
 #include "checkcases.h"
+#include "judgecaches.h"
 
 #include <QTest>
 
+#include <algorithm>
+
+using namespace answercheck;
 using namespace checkcases;
 
 class TestAnswerJudge : public QObject
@@ -13,6 +17,12 @@ class TestAnswerJudge : public QObject
 private slots:
     void bound_data();
     void bound();
+    void cacheChecks_data();
+    void cacheChecks();
+    void struckHeadNeedsItsWholeRun();
+    void detachedRunsKeyedByBothEnds();
+    void rememberedStrikeNeedsTheSameState_data();
+    void rememberedStrikeNeedsTheSameState();
     void sameAsClassOnLongAnswers();
 };
 
@@ -112,6 +122,127 @@ void TestAnswerJudge::bound()
         QCOMPARE(literal::check(answer, stored), accepted);
 }
 
+// Answers where a cache of the judge would give a wrong verdict without one
+// of its checks.
+void TestAnswerJudge::cacheChecks_data()
+{
+    QTest::addColumn<QByteArray>("stored");
+    QTest::addColumn<QByteArray>("answer");
+    QTest::addColumn<bool>("accepted");
+
+    // The first source (", d") judges the segments " b" and " c)" on the way
+    // to " d" without keeping them whole; the next ("a, b, c, d") keeps " b"
+    // whole and must find its verdict in the prefix counts.
+    QTest::newRow("segment_judged_before_a_source_keeps_it") << QByteArray("a, c, d") << QByteArray("(a, b, c), d")
+                                                             << false;
+    QTest::newRow("segment_judged_before_a_source_keeps_it_stored")
+        << QByteArray("a, b, c, d") << QByteArray("(a, b, c), d") << true;
+    // Eleven "(": the sources that cut the outer pair whole use up all
+    // their "(" and keep " x)" as it is; the others drop their brackets and
+    // judge " x". The two kinds of source have a segment cache each.
+    const QByteArray nested = "(" + repeated("()", 10) + "), x)";
+    QTest::newRow("segment_with_a_bracket_in_both_kinds_of_source") << QByteArray("x)/)") << nested << false;
+    QTest::newRow("segment_with_a_bracket_in_both_kinds_of_source_stored")
+        << QByteArray("x)/)/x") << nested << true;
+}
+
+void TestAnswerJudge::cacheChecks()
+{
+    QFETCH(QByteArray, stored);
+    QFETCH(QByteArray, answer);
+    QFETCH(bool, accepted);
+    // The class applies the same bound and builds every alternative.
+    QCOMPARE(checkByClass(answer, stored), accepted);
+    QCOMPARE(PruefeAntwort(answer, stored), accepted);
+}
+
+// The checks of each cache on its own, with states that answers seldom or
+// never produce: a hit must need the whole key and the whole state.
+void TestAnswerJudge::struckHeadNeedsItsWholeRun()
+{
+    Striker striker;
+    striker.feed(QByteArray("der hund").data(), 0, 8, true);
+    StruckHead head;
+    head.store({3, 11}, striker, "hund");
+    QVERIFY(head.holds({3, 11}));
+    QVERIFY(!head.holds({3, 12}));
+    QVERIFY(!head.holds({4, 11}));
+    char out[8] = {};
+    const Striker restored = head.restore(out);
+    QCOMPARE(restored.write, striker.write);
+    QCOMPARE(QByteArray(out, restored.write), QByteArray("hund"));
+}
+
+void TestAnswerJudge::detachedRunsKeyedByBothEnds()
+{
+    const QByteArray text = "hund katze";
+    DetachedRuns runs;
+    QCOMPARE(runs.of(text.constData(), 0, 10).output, QByteArray("hund katze"));
+    QCOMPARE(runs.of(text.constData(), 0, 4).output, QByteArray("hund"));
+    QCOMPARE(runs.of(text.constData(), 5, 10).output, QByteArray("katze"));
+}
+
+void TestAnswerJudge::rememberedStrikeNeedsTheSameState_data()
+{
+    QTest::addColumn<QByteArray>("output"); // what the striker holds at the lookup
+    QTest::addColumn<qsizetype>("base");
+    QTest::addColumn<qsizetype>("start");
+    QTest::addColumn<bool>("hit");
+    QTest::addColumn<QByteArray>("after");
+
+    // Remembered below: the run met "..de" with base 0 and every start at 2
+    // (the window "de" from position 2 on) and left "d" there.
+    QTest::newRow("same_state") << QByteArray("xyde") << qsizetype(0) << qsizetype(2) << true << QByteArray("xyd");
+    QTest::newRow("other_window") << QByteArray("xydx") << qsizetype(0) << qsizetype(2) << false << QByteArray("xydx");
+    QTest::newRow("other_start") << QByteArray("xyde") << qsizetype(0) << qsizetype(3) << false << QByteArray("xyde");
+    QTest::newRow("other_base") << QByteArray("xyde") << qsizetype(2) << qsizetype(2) << false << QByteArray("xyde");
+    // An output shorter than the window: its start and base, counted from
+    // where the window would begin, look the same, and the byte before the
+    // output does too; still no hit.
+    QTest::newRow("output_shorter_than_window") << QByteArray("e") << qsizetype(0) << qsizetype(0) << false
+                                                << QByteArray("e");
+}
+
+void TestAnswerJudge::rememberedStrikeNeedsTheSameState()
+{
+    QFETCH(QByteArray, output);
+    QFETCH(qsizetype, base);
+    QFETCH(qsizetype, start);
+    QFETCH(bool, hit);
+    QFETCH(QByteArray, after);
+
+    RememberedStrikes remembered;
+    Striker before;
+    before.write = 4;
+    before.base = 0;
+    std::fill(before.start, before.start + kArticleCount, qsizetype(2));
+    Striker struck = before;
+    struck.write = 3;
+    std::fill(struck.start, struck.start + kArticleCount, qsizetype(3));
+    remembered.remember(10, 20, "de", 2, before, struck, "xyd");
+    // An entry whose window reaches below its base, as output_shorter_than_window needs.
+    Striker shortBefore = before;
+    shortBefore.base = 1;
+    std::fill(shortBefore.start, shortBefore.start + kArticleCount, qsizetype(1));
+    remembered.remember(30, 40, "de", 0, shortBefore, struck, "xyd");
+
+    // One byte in front of the output, equal to the window's first, so that
+    // a window read from before the output would match.
+    QByteArray buffer = "d" + output + QByteArray(8, '\0');
+    char *data = buffer.data() + 1;
+    Striker striker;
+    striker.write = output.size();
+    striker.base = base;
+    std::fill(striker.start, striker.start + kArticleCount, start);
+    const qsizetype begin = output.size() == 1 ? 30 : 10;
+    // The same start in the text with another end is another run.
+    Striker unchanged = striker;
+    QVERIFY(!remembered.apply(unchanged, data, begin, begin + 9));
+    QCOMPARE(remembered.apply(striker, data, begin, begin + 10), hit);
+    QCOMPARE(QByteArray(data, striker.write), after);
+    if (hit)
+        QCOMPARE(striker.start[0], qsizetype(3));
+}
 
 void TestAnswerJudge::sameAsClassOnLongAnswers()
 {

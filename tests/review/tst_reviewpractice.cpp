@@ -11,18 +11,11 @@
 using namespace trainer;
 
 // A review portion practised in the real question window.
-class TestReviewPractice : public QObject
+class TestReviewPractice : public BoxRecordingTest
 {
     Q_OBJECT
 
-private:
-    std::unique_ptr<BoxRecorder> m_recorder;
-    QList<forms::ShownBox> &boxes() { return m_recorder->boxes; }
-
 private slots:
-    void init() { m_recorder = std::make_unique<BoxRecorder>(); }
-    void cleanup() { m_recorder.reset(); }
-
     // Esc at once in the question window: nothing was answered, so the
     // write-back leaves every byte of the word file as it was.
     void escAtOnceLeavesFileUnchanged()

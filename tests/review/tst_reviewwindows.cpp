@@ -88,30 +88,13 @@ QVector<int> range(int first, int last)
     return rows;
 }
 
-TWort answered(qint32 page, quint16 r1, quint16 r2, quint16 r3, quint16 f)
-{
-    TWort w = testWord(page, "verbum");
-    w.Richtig1 = r1;
-    w.Richtig2 = r2;
-    w.Richtig3 = r3;
-    w.Falsch = f;
-    return w;
-}
-
 } // namespace
 
-class TestReviewWindows : public QObject
+class TestReviewWindows : public BoxRecordingTest
 {
     Q_OBJECT
 
-private:
-    std::unique_ptr<BoxRecorder> m_recorder;
-    QList<forms::ShownBox> &boxes() { return m_recorder->boxes; }
-
 private slots:
-    void init() { m_recorder = std::make_unique<BoxRecorder>(); }
-    void cleanup() { m_recorder.reset(); }
-
     void layout()
     {
         ReviewTrainer trainer{QByteArray()};
@@ -346,15 +329,15 @@ private slots:
         TestFolder folder;
         // Page 8 busiest (10 answers: 6 right first, 2 middle), page 9 half of
         // it all right first, page 65 only failures; page 7 does not count.
-        const QVector<TWort> words{answered(8, 4, 1, 1, 2), answered(7, 0, 0, 0, 90), answered(9, 5, 0, 0, 0),
-                                   answered(65, 0, 0, 0, 3), answered(8, 2, 0, 0, 0)};
+        const QVector<TWort> words{answeredWord(8, 4, 1, 1, 2), answeredWord(7, 0, 0, 0, 90), answeredWord(9, 5, 0, 0, 0),
+                                   answeredWord(65, 0, 0, 0, 3), answeredWord(8, 2, 0, 0, 0)};
         folder.write("vokabix2.dat", fileBytes(words));
         AppState state;
         QVERIFY(state.store.openAtStart());
         TForm6 form(gatherStartFigures(state.store.Wortdatei, TForm6::kChartWidth));
         QVERIFY(boxes().isEmpty());
         // Answers given after the start show only after the next start.
-        folder.write("vokabix2.dat", fileBytes({answered(30, 500, 0, 0, 0)}));
+        folder.write("vokabix2.dat", fileBytes({answeredWord(30, 500, 0, 0, 0)}));
 
         QCOMPARE(form.windowTitle(), QStringLiteral("Statistik"));
         QCOMPARE(form.minimumSize(), form.maximumSize());
@@ -400,12 +383,12 @@ private slots:
     void readErrorAtCreationKeepsWhatWasRead()
     {
         TestFolder folder;
-        folder.write("vokabix2.dat", fileBytes({answered(8, 1, 0, 0, 0), answered(9, 0, 0, 0, 2)}));
+        folder.write("vokabix2.dat", fileBytes({answeredWord(8, 1, 0, 0, 0), answeredWord(9, 0, 0, 0, 2)}));
         AppState state;
         QVERIFY(state.store.openAtStart());
         QFile file(folder.file("vokabix2.dat"));
         QVERIFY(file.open(QIODevice::Append));
-        QCOMPARE(file.write(recordBytes(answered(10, 7, 0, 0, 0)).left(40)), 40);
+        QCOMPARE(file.write(recordBytes(answeredWord(10, 7, 0, 0, 0)).left(40)), 40);
         file.close();
 
         TForm6 form(gatherStartFigures(state.store.Wortdatei, TForm6::kChartWidth));
@@ -426,7 +409,7 @@ private slots:
     // "Statistik..." opens the chart modally; Esc closes it, then the review window.
     void statisticsFromReview()
     {
-        ReviewTrainer trainer(fileBytes({answered(8, 1, 0, 0, 0)}));
+        ReviewTrainer trainer(fileBytes({answeredWord(8, 1, 0, 0, 0)}));
         TForm6 statistics(gatherStartFigures(trainer.state.store.Wortdatei, TForm6::kChartWidth));
         trainer.windows.onStatistics = [&] { statistics.showModal(); };
         TForm5 &form = *trainer.review;

@@ -11,25 +11,15 @@ namespace {
 constexpr int kWidth = 622;
 constexpr int kHeight = 321;
 
-TWort answered(qint32 page, quint16 r1, quint16 r2, quint16 r3, quint16 f)
-{
-    TWort w = testWord(page, "verbum");
-    w.Richtig1 = r1;
-    w.Richtig2 = r2;
-    w.Richtig3 = r3;
-    w.Falsch = f;
-    return w;
-}
-
 // Page 8 is the busiest (10 answers), page 9 has exactly half of that, all
 // right at the first try, page 65 only failures. Pages 7 and 66 and a
 // non-word record would be far busier if they counted.
 QVector<TWort> chartFixture()
 {
-    TWort notAWord = answered(10, 900, 0, 0, 0);
+    TWort notAWord = answeredWord(10, 900, 0, 0, 0);
     notAWord.Art = 0;
-    return {answered(8, 4, 1, 1, 2), answered(7, 0, 0, 0, 500), answered(9, 5, 0, 0, 0),
-            notAWord, answered(65, 0, 0, 0, 3), answered(8, 2, 0, 0, 0), answered(66, 700, 0, 0, 0)};
+    return {answeredWord(8, 4, 1, 1, 2), answeredWord(7, 0, 0, 0, 500), answeredWord(9, 5, 0, 0, 0),
+            notAWord, answeredWord(65, 0, 0, 0, 3), answeredWord(8, 2, 0, 0, 0), answeredWord(66, 700, 0, 0, 0)};
 }
 
 StatisticsFigures gathered(const QByteArray &bytes)
@@ -147,7 +137,7 @@ private slots:
     void sumsDoNotWrap()
     {
         // 8,200 words with every counter at its top exceed a 32-bit sum.
-        const TWort full = answered(20, 65535, 65535, 65535, 65535);
+        const TWort full = answeredWord(20, 65535, 65535, 65535, 65535);
         const StatisticsFigures figures = gathered(fileBytes(QVector<TWort>(8200, full)));
         QCOMPARE(figures.bar(20).Gesamt, qint64(8200) * 4 * 65535);
         QCOMPARE(figures.MaxGesamt, figures.bar(20).Gesamt);
@@ -202,7 +192,7 @@ private slots:
     void noAnswersOnChartPagesDrawsNothing()
     {
         const StatisticsFigures figures =
-            gathered(fileBytes({testWord(8, "a"), answered(7, 3, 0, 0, 0), answered(66, 0, 0, 0, 3)}));
+            gathered(fileBytes({testWord(8, "a"), answeredWord(7, 3, 0, 0, 0), answeredWord(66, 0, 0, 0, 3)}));
         QCOMPARE(figures.MaxGesamt, 0);
         QVERIFY(chartStrokes(figures, ChartMode::Totals, kHeight).isEmpty());
         QVERIFY(chartStrokes(figures, ChartMode::Ratios, kHeight).isEmpty());
@@ -212,8 +202,8 @@ private slots:
     void readErrorKeepsWhatWasRead()
     {
         TestFolder folder;
-        const QVector<TWort> words{answered(8, 2, 0, 0, 0), answered(9, 0, 0, 0, 4)};
-        folder.write("vokabix2.dat", fileBytes(words) + recordBytes(answered(10, 9, 0, 0, 0)).left(200));
+        const QVector<TWort> words{answeredWord(8, 2, 0, 0, 0), answeredWord(9, 0, 0, 0, 4)};
+        folder.write("vokabix2.dat", fileBytes(words) + recordBytes(answeredWord(10, 9, 0, 0, 0)).left(200));
         WordFile file;
         QVERIFY(file.open());
         StatisticsFigures figures;
