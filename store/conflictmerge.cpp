@@ -1,0 +1,200 @@
+#include "conflictmerge.h"
+
+#include "dailybackup.h"
+#include "fileerror.h"
+#include "osfile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace conflictmerge {
+namespace {
+
+constexpr int kNamedForms = 10;
+
+QString nameOf(const QString &path)
+{
+    return QFileInfo(path).fileName();
+}
+
+// The copy's records, or the reason why it is no word file.
+QByteArray readCopy(CopyOutcome &copy)
+{
+    QFile file(copy.path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        copy.problem = QStringLiteral("Sie lässt sich nicht lesen (%1).").arg(file.errorString());
+        return {};
+    }
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        copy.problem = QStringLiteral("Sie lässt sich nicht lesen (%1).").arg(file.errorString());
+    else if (bytes.size() % kRecordSize != 0)
+        copy.problem = QStringLiteral("Sie ist beschädigt: Ihre Größe ist kein Vielfaches von %1 Bytes.").arg(kRecordSize);
+    else if (!wordmerge::isWordFile(bytes))
+        copy.problem = QStringLiteral("Sie enthält kein einziges Wort und ist daher keine Wörterdatei.");
+    if (!copy.problem.isEmpty())
+        copy.state = CopyOutcome::State::Refused;
+    return bytes;
+}
+
+QByteArray readWordFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw FileError(QStringLiteral("Die Wörterdatei „%1“ lässt sich nicht öffnen: %2").arg(path, file.errorString()));
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw FileError(file.errorString());
+    if (bytes.size() % kRecordSize != 0)
+        throw FileError(QStringLiteral("Die Wörterdatei „%1“ endet mit einem unvollständigen Eintrag. Bitte "
+                                       "starten Sie Vokabix2 einmal; danach lässt sich die Kopie übernehmen.")
+                            .arg(path));
+    return bytes;
+}
+
+// A free name in "Sicherungen": the copy's own, else with a number.
+QString targetFor(const QString &copyPath, const QString &folder)
+{
+    const QFileInfo copy(copyPath);
+    QString target = folder + u'/' + copy.fileName();
+    for (int n = 2; QFileInfo::exists(target) || QFileInfo(target).isSymLink(); ++n)
+        target = folder + u'/' + copy.completeBaseName() + u'-' + QString::number(n) + u'.' + copy.suffix();
+    return target;
+}
+
+// Moves the copy into "Sicherungen"; the reason when it failed.
+QString moveIntoBackups(const QString &wordFilePath, const QString &copyPath)
+{
+    const QString folder = dailybackup::folderFor(wordFilePath);
+    if (!QFileInfo(folder).isDir() && !QDir().mkdir(folder))
+        return QStringLiteral("Der Ordner „%1“ kann nicht angelegt werden.").arg(folder);
+    if (!osfile::rename(copyPath, targetFor(copyPath, folder)))
+        return FileError::fromErrno(osfile::lastError()).description();
+    osfile::syncFolder(folder);
+    osfile::syncFolder(QFileInfo(copyPath).absolutePath());
+    return {};
+}
+
+QString counted(int n, const char *one, const char *many)
+{
+    return n == 1 ? QStringLiteral("1 %1").arg(QString::fromUtf8(one))
+                  : QStringLiteral("%1 %2").arg(n).arg(QString::fromUtf8(many));
+}
+
+QString quoted(const QStringList &names)
+{
+    QStringList shown;
+    for (const QString &name : names.mid(0, kNamedForms))
+        shown << QStringLiteral("„%1“").arg(name);
+    QString text = shown.join(QStringLiteral(", "));
+    if (names.size() > kNamedForms)
+        text += QStringLiteral(" und %1 weitere").arg(names.size() - kNamedForms);
+    return text;
+}
+
+QString mergedSentence(const CopyOutcome &copy)
+{
+    const wordmerge::Counts &c = copy.counts;
+    if (!c.changesFile())
+        return QStringLiteral("„%1“ enthielt nichts, was nicht schon in der Wörterdatei stand.").arg(nameOf(copy.path));
+    QStringList parts;
+    if (c.added > 0)
+        parts << counted(c.added, "neues Wort", "neue Wörter");
+    if (c.practised > 0)
+        parts << counted(c.practised, "Wort mit Übungen vom anderen Rechner", "Wörter mit Übungen vom anderen Rechner");
+    if (c.otherRecords > 0)
+        parts << counted(c.otherRecords, "weiterer Eintrag", "weitere Einträge");
+    QString text = QStringLiteral("Aus „%1“ wurden übernommen: ").arg(nameOf(copy.path));
+    text += parts.isEmpty() ? QStringLiteral("keine neuen Wörter") : parts.join(QStringLiteral(", "));
+    if (!c.twoForms.isEmpty()) {
+        const int n = int(c.twoForms.size());
+        text += QStringLiteral("; %1 nun in zwei Fassungen da: %2")
+                    .arg(n == 1 ? QStringLiteral("1 Wort steht") : QStringLiteral("%1 Wörter stehen").arg(n),
+                         quoted(c.twoForms));
+    }
+    return text + u'.';
+}
+
+} // namespace
+
+bool Outcome::anyRefused() const
+{
+    return std::any_of(copies.begin(), copies.end(),
+                       [](const CopyOutcome &c) { return c.state == CopyOutcome::State::Refused; });
+}
+
+Outcome mergeCopies(const QString &wordFilePath, const QStringList &copies, bool allOrNothing,
+                    int lockWaitMs, StoreNotify notify)
+{
+    Outcome outcome;
+    for (const QString &path : copies)
+        outcome.copies.append(CopyOutcome{path});
+    if (copies.isEmpty())
+        return outcome;
+    if (!QFileInfo::exists(wordFilePath))
+        throw FileError(QStringLiteral("Die Wörterdatei „%1“ gibt es nicht.").arg(wordFilePath));
+
+    WordFileChange change(wordFilePath, lockWaitMs, std::move(notify));
+    // Read under the lock: a copy another run merged a moment ago is gone.
+    QList<QByteArray> contents;
+    for (CopyOutcome &copy : outcome.copies)
+        contents.append(readCopy(copy));
+    if (allOrNothing && outcome.anyRefused())
+        return outcome;
+
+    QByteArray words = readWordFile(wordFilePath);
+    bool changed = false;
+    for (qsizetype i = 0; i < outcome.copies.size(); ++i) {
+        CopyOutcome &copy = outcome.copies[i];
+        if (copy.state == CopyOutcome::State::Refused)
+            continue;
+        copy.counts = wordmerge::merge(words, contents.at(i));
+        copy.state = CopyOutcome::State::Merged;
+        changed = changed || copy.counts.changesFile();
+    }
+    if (changed) {
+        change.output().write(words);
+        change.commit();
+        outcome.wroteWordFile = true;
+    }
+    for (CopyOutcome &copy : outcome.copies) {
+        if (copy.state == CopyOutcome::State::Merged) {
+            copy.problem = moveIntoBackups(wordFilePath, copy.path);
+            copy.moved = copy.problem.isEmpty();
+        }
+    }
+    return outcome;
+}
+
+QString message(const Outcome &outcome)
+{
+    QStringList sentences;
+    int moved = 0;
+    for (const CopyOutcome &copy : outcome.copies) {
+        if (copy.state != CopyOutcome::State::Merged)
+            continue;
+        if (sentences.isEmpty())
+            sentences << QStringLiteral("Die Wörterdatei war auf zwei Rechnern verändert worden.");
+        sentences << mergedSentence(copy);
+        if (copy.moved)
+            ++moved;
+        else
+            sentences << QStringLiteral("„%1“ ließ sich nicht in den Ordner „Sicherungen“ verschieben: %2 Sie "
+                                        "wird beim nächsten Mal noch einmal geprüft; doppelt übernommen wird "
+                                        "dabei nichts.")
+                             .arg(nameOf(copy.path), copy.problem);
+    }
+    if (moved == 1)
+        sentences << QStringLiteral("Die Kopie liegt jetzt in „Sicherungen“.");
+    else if (moved > 1)
+        sentences << QStringLiteral("Die Kopien liegen jetzt in „Sicherungen“.");
+    for (const CopyOutcome &copy : outcome.copies) {
+        if (copy.state == CopyOutcome::State::Refused)
+            sentences << QStringLiteral("Die Kopie „%1“ wurde nicht übernommen: %2 Sie bleibt, wo sie ist.")
+                             .arg(nameOf(copy.path), copy.problem);
+    }
+    return sentences.join(u' ');
+}
+
+} // namespace conflictmerge
