@@ -1,5 +1,6 @@
 #include "conflictmerge.h"
 
+#include "conflictcopies.h"
 #include "dailybackup.h"
 #include "fileerror.h"
 #include "osfile.h"
@@ -82,14 +83,14 @@ QString counted(int n, const char *one, const char *many)
                   : QStringLiteral("%1 %2").arg(n).arg(QString::fromUtf8(many));
 }
 
-QString quoted(const QStringList &names)
+QString named(const QList<wordmerge::TwoForms> &words)
 {
     QStringList shown;
-    for (const QString &name : names.mid(0, kNamedForms))
-        shown << QStringLiteral("„%1“").arg(name);
+    for (const wordmerge::TwoForms &word : words.mid(0, kNamedForms))
+        shown << QStringLiteral("„%1“ (Seite %2)").arg(word.latin).arg(word.page);
     QString text = shown.join(QStringLiteral(", "));
-    if (names.size() > kNamedForms)
-        text += QStringLiteral(" und %1 weitere").arg(names.size() - kNamedForms);
+    if (words.size() > kNamedForms)
+        text += QStringLiteral(" und %1 weitere").arg(words.size() - kNamedForms);
     return text;
 }
 
@@ -111,7 +112,7 @@ QString mergedSentence(const CopyOutcome &copy)
         const int n = int(c.twoForms.size());
         text += QStringLiteral("; %1 nun in zwei Fassungen da: %2")
                     .arg(n == 1 ? QStringLiteral("1 Wort steht") : QStringLiteral("%1 Wörter stehen").arg(n),
-                         quoted(c.twoForms));
+                         named(c.twoForms));
     }
     return text + u'.';
 }
@@ -128,8 +129,11 @@ Outcome mergeCopies(const QString &wordFilePath, const QStringList &copies, bool
                     int lockWaitMs, StoreNotify notify)
 {
     Outcome outcome;
-    for (const QString &path : copies)
-        outcome.copies.append(CopyOutcome{path});
+    for (const QString &path : copies) {
+        CopyOutcome copy;
+        copy.path = path;
+        outcome.copies.append(copy);
+    }
     if (copies.isEmpty())
         return outcome;
     if (!QFileInfo::exists(wordFilePath))
@@ -195,6 +199,24 @@ QString message(const Outcome &outcome)
                              .arg(nameOf(copy.path), copy.problem);
     }
     return sentences.join(u' ');
+}
+
+void mergeAtStart(const QString &wordFilePath, int lockWaitMs, const StoreNotify &notify)
+{
+    const QStringList copies = conflictcopies::find(wordFilePath);
+    if (copies.isEmpty())
+        return;
+    QString text;
+    try {
+        text = message(mergeCopies(wordFilePath, copies, false, lockWaitMs, notify));
+    } catch (const FileError &error) {
+        text = QStringLiteral("Neben der Wörterdatei „%1“ liegen Konfliktkopien eines anderen Rechners, die "
+                              "jetzt nicht übernommen werden konnten: %2 Sie bleiben, wo sie sind, und "
+                              "werden beim nächsten Start noch einmal geprüft.")
+                   .arg(wordFilePath, error.description());
+    }
+    if (notify)
+        notify(text);
 }
 
 } // namespace conflictmerge

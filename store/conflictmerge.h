@@ -44,4 +44,9 @@ Outcome mergeCopies(const QString &wordFilePath, const QStringList &copies, bool
 // What happened, as one German message; empty when there were no copies.
 QString message(const Outcome &outcome);
 
+// The trainer's start: merges the copies found beside the word file and tells
+// what happened through `notify`; with no copies nothing is told or written.
+// A failure is told too; the copies then stay for the next start.
+void mergeAtStart(const QString &wordFilePath, int lockWaitMs, const StoreNotify &notify);
+
 } // namespace conflictmerge

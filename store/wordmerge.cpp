@@ -72,18 +72,31 @@ qsizetype recordCount(const QByteArray &bytes)
     return bytes.size() / kRecordSize;
 }
 
-// The Latin text, both where it was corrected.
-QString formsOf(const TWort &inFile, const TWort &inCopy)
+TwoForms formsOf(const TWort &inFile, const TWort &inCopy)
 {
-    const QString latin = ansi::toUnicode(inFile.Latein.text());
-    if (inFile.Latein.sameText(inCopy.Latein))
-        return latin;
-    return latin + u'/' + ansi::toUnicode(inCopy.Latein.text());
+    QString latin = ansi::toUnicode(inFile.Latein.text());
+    if (!inFile.Latein.sameText(inCopy.Latein))
+        latin += u'/' + ansi::toUnicode(inCopy.Latein.text());
+    return {latin, inFile.Lektion};
 }
 
 auto askedLast(const TWort &word)
 {
     return std::make_tuple(orderOf(word.Gefragt), word.Status, word.Ergebnis, word.Durchgaenge);
+}
+
+bool laterOrSame(double kept, double other)
+{
+    return orderOf(kept) >= orderOf(other);
+}
+
+bool atLeastAsPractised(const TWort &kept, const TWort &other)
+{
+    return kept.Richtig1 >= other.Richtig1 && kept.Richtig2 >= other.Richtig2 && kept.Richtig3 >= other.Richtig3
+        && kept.Falsch >= other.Falsch && laterOrSame(kept.Geuebt, other.Geuebt)
+        && laterOrSame(kept.Gefragt, other.Gefragt) && laterOrSame(kept.RichtigAm, other.RichtigAm)
+        && laterOrSame(kept.FehlerAm, other.FehlerAm) && laterOrSame(kept.TagMarke, other.TagMarke)
+        && laterOrSame(kept.WocheMarke, other.WocheMarke) && laterOrSame(kept.MonatMarke, other.MonatMarke);
 }
 
 } // namespace
@@ -198,6 +211,26 @@ Counts merge(QByteArray &file, const QByteArray &copy)
     for (qsizetype c : appended)
         file.append(copy.constData() + c * kRecordSize, kRecordSize);
     return counts;
+}
+
+bool holdsAllOf(const QByteArray &merged, const QByteArray &side)
+{
+    QHash<QByteArray, std::deque<qsizetype>> found;
+    for (qsizetype i = 0; i < recordCount(merged); ++i) {
+        const TWort &record = recordAt(merged, i);
+        found[record.isWord() ? identityOf(record) : bytesOf(record)].push_back(i);
+    }
+    for (qsizetype i = 0; i < recordCount(side); ++i) {
+        const TWort &record = recordAt(side, i);
+        auto same = found.find(record.isWord() ? identityOf(record) : bytesOf(record));
+        if (same == found.end() || same->empty())
+            return false;
+        const TWort &kept = recordAt(merged, same->front());
+        same->pop_front();
+        if (record.isWord() && !atLeastAsPractised(kept, record))
+            return false;
+    }
+    return true;
 }
 
 } // namespace wordmerge

@@ -3,7 +3,8 @@
 #include "twort.h"
 
 #include <QByteArray>
-#include <QStringList>
+#include <QList>
+#include <QString>
 
 // Merging a second version of the word file into the word file, word by word,
 // so that nothing of either version is lost. The rules, all of them here:
@@ -30,12 +31,21 @@
 // the same copy once more, give the same records.
 namespace wordmerge {
 
+// A word now there in two forms: its Latin text ("file/copy" where that
+// was corrected) and its page.
+struct TwoForms
+{
+    QString latin;
+    qint32 page = 0;
+    bool operator==(const TwoForms &) const = default;
+};
+
 struct Counts
 {
     int added = 0;         // words only in the copy
     int practised = 0;     // words that took practice from the copy
     int otherRecords = 0;  // records not of kind 'L' taken from the copy
-    QStringList twoForms;  // Latin texts of the words now there in two forms
+    QList<TwoForms> twoForms;
 
     bool changesFile() const { return added + practised + otherRecords + twoForms.size() > 0; }
 };
@@ -45,6 +55,12 @@ bool isWordFile(const QByteArray &bytes);
 
 // Merges the whole records of `copy` into the whole records of `file`.
 Counts merge(QByteArray &file, const QByteArray &copy);
+
+// True when every record of `side` is in `merged`, as a merge keeps both of
+// its inputs: each word with its texts and at least its practice (counters
+// as large, moments as late), each other record with its bytes, each as
+// often as in `side`.
+bool holdsAllOf(const QByteArray &merged, const QByteArray &side);
 
 // The learning record of one word practised on two sides.
 TWort join(const TWort &file, const TWort &copy);

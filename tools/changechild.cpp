@@ -3,13 +3,14 @@
 // line on its standard input, makes the change, prints "done" with the moments
 // (CLOCK_MONOTONIC, ns) the change began and ended, and exits 0.
 //
-//   change_child writeback FOLDER   the trainer's write-back of page 7 of
+//   change_child writeback FOLDER [PAGE]
+//                                   the trainer's write-back of PAGE (7) of
 //                                   FOLDER/vokabix2.dat: one word practised and
 //                                   retyped, one deleted, one new
 //   change_child import FOLDER PAGE the importer's import of PAGE from
 //                                   FOLDER/import.dat
 //
-// Exit codes: 2 usage, 3 the word file does not open, 4 page 7 has fewer than
+// Exit codes: 2 usage, 3 the word file does not open, 4 the page has fewer than
 // two words, 5 a file error (its text on standard error).
 #include "fileerror.h"
 #include "pageimport.h"
@@ -54,12 +55,12 @@ void done()
     std::fflush(stdout);
 }
 
-int writeBack(const QDir &folder)
+int writeBack(const QDir &folder, qint32 page)
 {
     WordStore store(folder.filePath(QString::fromLatin1(WordFile::kFileName)));
     if (!store.openAtStart())
         return 3;
-    store.LadeLektion(kWriteBackPage);
+    store.LadeLektion(page);
     if (store.Anzahl < 2)
         return 4;
     // Practised and retyped in place, removed from the middle, one appended.
@@ -70,7 +71,7 @@ int writeBack(const QDir &folder)
     std::memmove(&store.Woerter[removed], &store.Woerter[removed + 1],
                  size_t(store.Anzahl - removed - 1) * sizeof(TWort));
     --store.Anzahl;
-    store.Woerter[store.Anzahl++] = newWord(kWriteBackPage, "novum", "neu", "", 45000.5);
+    store.Woerter[store.Anzahl++] = newWord(page, "novum", "neu", "", 45000.5);
 
     waitForGo();
     store.SpeichereWoerter();
@@ -94,14 +95,14 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     try {
-        if (args.size() == 3 && args.at(1) == QLatin1String("writeback"))
-            return writeBack(QDir(args.at(2)));
+        if ((args.size() == 3 || args.size() == 4) && args.at(1) == QLatin1String("writeback"))
+            return writeBack(QDir(args.at(2)), args.size() == 4 ? args.at(3).toInt() : kWriteBackPage);
         if (args.size() == 4 && args.at(1) == QLatin1String("import"))
             return import(QDir(args.at(2)), args.at(3).toInt());
     } catch (const FileError &error) {
         std::fprintf(stderr, "%s\n", error.what());
         return 5;
     }
-    std::fprintf(stderr, "usage: change_child writeback FOLDER | import FOLDER PAGE\n");
+    std::fprintf(stderr, "usage: change_child writeback FOLDER [PAGE] | import FOLDER PAGE\n");
     return 2;
 }

@@ -14,6 +14,7 @@
 #include <QTest>
 
 Q_DECLARE_METATYPE(QVector<TWort>)
+Q_DECLARE_METATYPE(wordmerge::TwoForms)
 
 namespace {
 
@@ -84,7 +85,7 @@ private slots:
         QTest::addColumn<int>("added");
         QTest::addColumn<int>("practised");
         QTest::addColumn<int>("others");
-        QTest::addColumn<QStringList>("twoForms");
+        QTest::addColumn<QList<wordmerge::TwoForms>>("twoForms");
 
         const TWort atHome = practised(amicus(), 46000.3, 2, 0, 1);
         const TWort atSchool = practised(amicus(), 46000.6, 0, 1, 3);
@@ -93,44 +94,44 @@ private slots:
         joined.RichtigAm = joined.TagMarke = 46000.3;
         QTest::newRow("practised_on_both_sides")
             << QVector<TWort>{atHome, bellum()} << QVector<TWort>{atSchool, bellum()}
-            << QVector<TWort>{joined, bellum()} << 0 << 1 << 0 << QStringList();
+            << QVector<TWort>{joined, bellum()} << 0 << 1 << 0 << QList<wordmerge::TwoForms>();
         QTest::newRow("practised_in_the_copy_only")
             << QVector<TWort>{amicus(), bellum()} << QVector<TWort>{amicus(), practised(bellum(), 46000.1, 1, 0, 1)}
-            << QVector<TWort>{amicus(), practised(bellum(), 46000.1, 1, 0, 1)} << 0 << 1 << 0 << QStringList();
+            << QVector<TWort>{amicus(), practised(bellum(), 46000.1, 1, 0, 1)} << 0 << 1 << 0 << QList<wordmerge::TwoForms>();
         QTest::newRow("practised_in_the_file_only")
             << QVector<TWort>{atHome, bellum()} << QVector<TWort>{amicus(), bellum()}
-            << QVector<TWort>{atHome, bellum()} << 0 << 0 << 0 << QStringList();
+            << QVector<TWort>{atHome, bellum()} << 0 << 0 << 0 << QList<wordmerge::TwoForms>();
 
         const TWort homeWord = testWord(13, "domus", "Haus", 46000.2);
         const TWort schoolWord = testWord(13, "schola", "Schule", 46000.4);
         QTest::newRow("a_word_added_on_each_side")
             << QVector<TWort>{amicus(), homeWord} << QVector<TWort>{amicus(), schoolWord}
-            << QVector<TWort>{amicus(), homeWord, schoolWord} << 1 << 0 << 0 << QStringList();
+            << QVector<TWort>{amicus(), homeWord, schoolWord} << 1 << 0 << 0 << QList<wordmerge::TwoForms>();
 
         const TWort corrected = retyped(amicus(), "Freund, Geliebter");
         QTest::newRow("corrected_on_one_side_practised_on_the_other")
             << QVector<TWort>{corrected, bellum()} << QVector<TWort>{atSchool, bellum()}
-            << QVector<TWort>{corrected, bellum(), atSchool} << 0 << 0 << 0 << QStringList{QStringLiteral("amicus")};
+            << QVector<TWort>{corrected, bellum(), atSchool} << 0 << 0 << 0 << QList<wordmerge::TwoForms>{{QStringLiteral("amicus"), 12}};
         const TWort newLatin = relatinised(amicus(), "amica");
         QTest::newRow("latin_corrected_on_one_side")
             << QVector<TWort>{newLatin} << QVector<TWort>{atSchool}
-            << QVector<TWort>{newLatin, atSchool} << 0 << 0 << 0 << QStringList{QStringLiteral("amica/amicus")};
+            << QVector<TWort>{newLatin, atSchool} << 0 << 0 << 0 << QList<wordmerge::TwoForms>{{QStringLiteral("amica/amicus"), 12}};
 
         QTest::newRow("deleted_on_one_side_stays")
             << QVector<TWort>{amicus(), corpus()} << QVector<TWort>{amicus(), bellum(), corpus()}
-            << QVector<TWort>{amicus(), corpus(), bellum()} << 1 << 0 << 0 << QStringList();
+            << QVector<TWort>{amicus(), corpus(), bellum()} << 1 << 0 << 0 << QList<wordmerge::TwoForms>();
 
         // A page imported twice holds each word twice: pairs form one to one.
         const TWort twiceOnce = practised(bellum(), 46000.7, 1, 0, 1);
         QTest::newRow("the_same_word_twice")
             << QVector<TWort>{bellum(), bellum()} << QVector<TWort>{bellum(), twiceOnce, bellum()}
-            << QVector<TWort>{bellum(), twiceOnce, bellum()} << 1 << 1 << 0 << QStringList();
+            << QVector<TWort>{bellum(), twiceOnce, bellum()} << 1 << 1 << 0 << QList<wordmerge::TwoForms>();
 
         QTest::newRow("records_not_of_kind_L")
             << QVector<TWort>{amicus(), otherRecord('X', 1)}
             << QVector<TWort>{otherRecord('X', 1), amicus(), otherRecord('X', 2), otherRecord('X', 1)}
             << QVector<TWort>{amicus(), otherRecord('X', 1), otherRecord('X', 2), otherRecord('X', 1)}
-            << 0 << 0 << 2 << QStringList();
+            << 0 << 0 << 2 << QList<wordmerge::TwoForms>();
 
         // A practice run started on one side sets Status without asking.
         TWort done = amicus();
@@ -139,7 +140,7 @@ private slots:
         started.Status = 2;
         QTest::newRow("not_asked_since_status_differs")
             << QVector<TWort>{done} << QVector<TWort>{started}
-            << QVector<TWort>{started} << 0 << 1 << 0 << QStringList();
+            << QVector<TWort>{started} << 0 << 1 << 0 << QList<wordmerge::TwoForms>();
     }
 
     // Every row also merged the other way round and the copy merged twice:
@@ -153,6 +154,8 @@ private slots:
         wordmerge::Counts counts;
         const QByteArray result = merged(fileBytes(file), fileBytes(copy), &counts);
         QVERIFY(sameRecordsInAnyOrder(recordsOf(result), expected));
+        QVERIFY(wordmerge::holdsAllOf(result, fileBytes(file)));
+        QVERIFY(wordmerge::holdsAllOf(result, fileBytes(copy)));
         QTEST(counts.added, "added");
         QTEST(counts.practised, "practised");
         QTEST(counts.otherRecords, "others");
