@@ -11,9 +11,13 @@
 # left the old content, the new one, or something else (failures).
 # Not part of the test run.
 #
-#   scripts/crash-campaign.sh [KILLS]
+# Then the merge rounds: merges of a conflict copy killed the same way; the
+# word file must be the old or the merged content, the copy beside it or in
+# "Sicherungen" (never lost), and the merge run again must give the same result.
 #
-# KILLS defaults to 1000. Exits 1 when a check fails; the folders of failed
+#   scripts/crash-campaign.sh [KILLS [MERGE_KILLS]]
+#
+# KILLS defaults to 1000, MERGE_KILLS to 200. Exits 1 when a check fails; the folders of failed
 # rounds are kept in build-release/crash-campaign.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -32,3 +36,5 @@ mkdir -p "$work/fixture"
 "$build/tools/generate_words" "$work/fixture/import.dat" 2000 1 40 9 >/dev/null
 timeout 3600 "$build/tools/crash_campaign" --child "$build/tools/change_child" \
   --fixture "$work/fixture" --work "$work" --count "$kills"
+timeout 1800 "$build/tools/crash_campaign" --child "$build/tools/change_child" \
+  --fixture "$work/fixture" --work "$work" --count "${2:-200}" --mode merge

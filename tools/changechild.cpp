@@ -9,9 +9,13 @@
 //                                   retyped, one deleted, one new
 //   change_child import FOLDER PAGE the importer's import of PAGE from
 //                                   FOLDER/import.dat
+//   change_child merge FOLDER       the merge of the conflict copies beside
+//                                   FOLDER/vokabix2.dat, as vokabix2-liste merge
 //
 // Exit codes: 2 usage, 3 the word file does not open, 4 the page has fewer than
 // two words, 5 a file error (its text on standard error).
+#include "conflictcopies.h"
+#include "conflictmerge.h"
 #include "fileerror.h"
 #include "pageimport.h"
 #include "twort.h"
@@ -88,6 +92,16 @@ int import(const QDir &folder, qint32 page)
     return 0;
 }
 
+int merge(const QDir &folder)
+{
+    const QString path = folder.filePath(QString::fromLatin1(WordFile::kFileName));
+    const QStringList copies = conflictcopies::find(path);
+    waitForGo();
+    conflictmerge::mergeCopies(path, copies, true);
+    done();
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -97,12 +111,14 @@ int main(int argc, char **argv)
     try {
         if ((args.size() == 3 || args.size() == 4) && args.at(1) == QLatin1String("writeback"))
             return writeBack(QDir(args.at(2)), args.size() == 4 ? args.at(3).toInt() : kWriteBackPage);
+        if (args.size() == 3 && args.at(1) == QLatin1String("merge"))
+            return merge(QDir(args.at(2)));
         if (args.size() == 4 && args.at(1) == QLatin1String("import"))
             return import(QDir(args.at(2)), args.at(3).toInt());
     } catch (const FileError &error) {
         std::fprintf(stderr, "%s\n", error.what());
         return 5;
     }
-    std::fprintf(stderr, "usage: change_child writeback FOLDER [PAGE] | import FOLDER PAGE\n");
+    std::fprintf(stderr, "usage: change_child writeback FOLDER [PAGE] | import FOLDER PAGE | merge FOLDER\n");
     return 2;
 }
