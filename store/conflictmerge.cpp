@@ -9,6 +9,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <memory>
+#include <vector>
+
 namespace conflictmerge {
 namespace {
 
@@ -19,39 +22,53 @@ QString nameOf(const QString &path)
     return QFileInfo(path).fileName();
 }
 
-// The copy's records, or the reason why it is no word file.
-QByteArray readCopy(CopyOutcome &copy)
+// A file's bytes, mapped into memory where the system can (no copy of tens
+// of megabytes), read otherwise.
+class WholeFile
 {
-    QFile file(copy.path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        copy.problem = QStringLiteral("Sie lässt sich nicht lesen (%1).").arg(file.errorString());
-        return {};
+public:
+    explicit WholeFile(const QString &path) : m_file(path)
+    {
+        if (!m_file.open(QIODevice::ReadOnly))
+            return;
+        const qint64 size = m_file.size();
+        if (uchar *mapped = size > 0 ? m_file.map(0, size) : nullptr)
+            m_bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(mapped), size);
+        else
+            m_bytes = m_file.readAll();
+        m_read = m_file.error() == QFileDevice::NoError;
     }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        copy.problem = QStringLiteral("Sie lässt sich nicht lesen (%1).").arg(file.errorString());
-    else if (bytes.size() % kRecordSize != 0)
-        copy.problem = QStringLiteral("Sie ist beschädigt: Ihre Größe ist kein Vielfaches von %1 Bytes.").arg(kRecordSize);
-    else if (!wordmerge::isWordFile(bytes))
-        copy.problem = QStringLiteral("Sie enthält kein einziges Wort und ist daher keine Wörterdatei.");
-    if (!copy.problem.isEmpty())
-        copy.state = CopyOutcome::State::Refused;
-    return bytes;
+
+    bool read() const { return m_read; }
+    QString errorString() const { return m_file.errorString(); }
+    const QByteArray &bytes() const { return m_bytes; }
+
+private:
+    QFile m_file;
+    QByteArray m_bytes;
+    bool m_read = false;
+};
+
+// The reason why a copy is no word file to merge, or nothing.
+QString problemOf(const WholeFile &copy)
+{
+    if (!copy.read())
+        return QStringLiteral("Sie lässt sich nicht lesen (%1).").arg(copy.errorString());
+    if (copy.bytes().size() % kRecordSize != 0)
+        return QStringLiteral("Sie ist beschädigt: Ihre Größe ist kein Vielfaches von %1 Bytes.").arg(kRecordSize);
+    if (!wordmerge::isWordFile(copy.bytes()))
+        return QStringLiteral("Sie enthält kein einziges Wort und ist daher keine Wörterdatei.");
+    return {};
 }
 
-QByteArray readWordFile(const QString &path)
+void requireWhole(const QString &path, const WholeFile &words)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw FileError(QStringLiteral("Die Wörterdatei „%1“ lässt sich nicht öffnen: %2").arg(path, file.errorString()));
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw FileError(file.errorString());
-    if (bytes.size() % kRecordSize != 0)
+    if (!words.read())
+        throw FileError(QStringLiteral("Die Wörterdatei „%1“ lässt sich nicht lesen: %2").arg(path, words.errorString()));
+    if (words.bytes().size() % kRecordSize != 0)
         throw FileError(QStringLiteral("Die Wörterdatei „%1“ endet mit einem unvollständigen Eintrag. Bitte "
                                        "starten Sie Vokabix2 einmal; danach lässt sich die Kopie übernehmen.")
                             .arg(path));
-    return bytes;
 }
 
 // A free name in "Sicherungen": the copy's own, else with a number.
@@ -72,8 +89,9 @@ QString moveIntoBackups(const QString &wordFilePath, const QString &copyPath)
         return QStringLiteral("Der Ordner „%1“ kann nicht angelegt werden.").arg(folder);
     if (!osfile::rename(copyPath, targetFor(copyPath, folder)))
         return FileError::fromErrno(osfile::lastError()).description();
+    // Lost in a power cut, the move leaves the copy beside the word file,
+    // where the next merge finds nothing new in it and moves it again.
     osfile::syncFolder(folder);
-    osfile::syncFolder(QFileInfo(copyPath).absolutePath());
     return {};
 }
 
@@ -141,26 +159,43 @@ Outcome mergeCopies(const QString &wordFilePath, const QStringList &copies, bool
 
     WordFileChange change(wordFilePath, lockWaitMs, std::move(notify));
     // Read under the lock: a copy another run merged a moment ago is gone.
-    QList<QByteArray> contents;
-    for (CopyOutcome &copy : outcome.copies)
-        contents.append(readCopy(copy));
-    if (allOrNothing && outcome.anyRefused())
-        return outcome;
-
-    QByteArray words = readWordFile(wordFilePath);
-    bool changed = false;
+    std::vector<std::unique_ptr<WholeFile>> contents;
+    std::vector<qsizetype> toMerge;
     for (qsizetype i = 0; i < outcome.copies.size(); ++i) {
         CopyOutcome &copy = outcome.copies[i];
-        if (copy.state == CopyOutcome::State::Refused)
-            continue;
-        copy.counts = wordmerge::merge(words, contents.at(i));
-        copy.state = CopyOutcome::State::Merged;
-        changed = changed || copy.counts.changesFile();
+        contents.push_back(std::make_unique<WholeFile>(copy.path));
+        copy.problem = problemOf(*contents.back());
+        if (copy.problem.isEmpty())
+            toMerge.push_back(i);
+        else
+            copy.state = CopyOutcome::State::Refused;
     }
-    if (changed) {
-        change.output().write(words);
-        change.commit();
-        outcome.wroteWordFile = true;
+    if (toMerge.empty() || (allOrNothing && outcome.anyRefused()))
+        return outcome;
+
+    const WholeFile wordFile(wordFilePath);
+    requireWhole(wordFilePath, wordFile);
+    // Each copy into the result of those before it; the last one is written
+    // straight from the files into the new word file.
+    QByteArray words = wordFile.bytes();
+    bool changed = false;
+    for (const qsizetype i : toMerge) {
+        CopyOutcome &copy = outcome.copies[i];
+        const QByteArray &bytes = contents[size_t(i)]->bytes();
+        copy.state = CopyOutcome::State::Merged;
+        if (i != toMerge.back()) {
+            copy.counts = wordmerge::merge(words, bytes);
+            changed = changed || copy.counts.changesFile();
+            continue;
+        }
+        const wordmerge::Changes changes = wordmerge::changesFor(words, bytes);
+        copy.counts = changes.counts;
+        if (changed || copy.counts.changesFile()) {
+            ReplacementFile &out = change.output();
+            wordmerge::writeMerged(words, bytes, changes, [&out](const char *data, qint64 size) { out.write(data, size); });
+            change.commit();
+            outcome.wroteWordFile = true;
+        }
     }
     for (CopyOutcome &copy : outcome.copies) {
         if (copy.state == CopyOutcome::State::Merged) {

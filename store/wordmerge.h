@@ -6,6 +6,10 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+#include <utility>
+#include <vector>
+
 // Merging a second version of the word file into the word file, word by word,
 // so that nothing of either version is lost. The rules, all of them here:
 //
@@ -52,6 +56,23 @@ struct Counts
 
 // A file of whole records holds at least one word.
 bool isWordFile(const QByteArray &bytes);
+
+// What merging the whole records of `copy` into those of `file` changes:
+// the file's records that take practice from the copy (record number and new
+// content, in file order) and the copy's records that go to the end (in copy
+// order).
+struct Changes
+{
+    Counts counts;
+    std::vector<std::pair<qsizetype, TWort>> joined;
+    std::vector<qsizetype> appended;
+};
+Changes changesFor(const QByteArray &file, const QByteArray &copy);
+
+// The merged file, piece by piece: runs of the file's records, joined
+// records, the copy's records.
+using Writer = std::function<void(const char *data, qint64 size)>;
+void writeMerged(const QByteArray &file, const QByteArray &copy, const Changes &changes, const Writer &write);
 
 // Merges the whole records of `copy` into the whole records of `file`.
 Counts merge(QByteArray &file, const QByteArray &copy);

@@ -249,6 +249,30 @@ private slots:
         QCOMPARE(folder.read(QStringLiteral("Sicherungen/vokabix2.sync-conflict-20261217-101500-ABCDEF7-2.dat")), copy);
     }
 
+    // Copies of two tools in one change: each merged into what the ones
+    // before it gave, one backup, both moved.
+    void twoCopiesInOneChange()
+    {
+        TestFolder folder;
+        dailybackup::setTodayForTesting([] { return QDate(2026, 12, 17); });
+        folder.write(kWordFile, fileBytes({amicus()}));
+        const QString nextcloud = QStringLiteral("vokabix2 (conflicted copy 2026-12-17 101500).dat");
+        folder.write(kCopy, fileBytes({amicus(), bellum()}));
+        folder.write(nextcloud, fileBytes({practised(amicus(), 46000.3, 1, 0, 1), corpus()}));
+
+        const conflictmerge::Outcome outcome =
+            conflictmerge::mergeCopies(folder.file(kWordFile), conflictcopies::find(folder.file(kWordFile)), true);
+        QVERIFY(outcome.wroteWordFile);
+        QVERIFY(sameRecordsInAnyOrder(recordsOf(folder.read(kWordFile)),
+                                      {practised(amicus(), 46000.3, 1, 0, 1), bellum(), corpus()}));
+        QCOMPARE(folder.read(QStringLiteral("Sicherungen/vokabix2-2026-12-17.dat")), fileBytes({amicus()}));
+        for (const QString &name : {kCopy, nextcloud}) {
+            QVERIFY(!QFile::exists(folder.file(name)));
+            QVERIFY(QFile::exists(folder.file(QStringLiteral("Sicherungen/") + name)));
+        }
+        QVERIFY(conflictmerge::message(outcome).endsWith(QStringLiteral("Die Kopien liegen jetzt in „Sicherungen“.")));
+    }
+
     void damagedCopiesStay_data()
     {
         QTest::addColumn<QByteArray>("copy");
