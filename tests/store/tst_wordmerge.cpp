@@ -40,18 +40,6 @@ TWort practised(TWort word, double when, quint16 right, quint16 failed, quint8 s
     return word;
 }
 
-TWort retyped(TWort word, const char *german)
-{
-    word.Deutsch.setText(german);
-    return word;
-}
-
-TWort relatinised(TWort word, const char *latin)
-{
-    word.Latein.setText(latin);
-    return word;
-}
-
 TWort otherRecord(char kind, qint32 page)
 {
     TWort record = emptyRecord();
@@ -108,11 +96,11 @@ private slots:
             << QVector<TWort>{amicus(), homeWord} << QVector<TWort>{amicus(), schoolWord}
             << QVector<TWort>{amicus(), homeWord, schoolWord} << 1 << 0 << 0 << QList<wordmerge::TwoForms>();
 
-        const TWort corrected = retyped(amicus(), "Freund, Geliebter");
+        const TWort corrected = testWord(12, "amicus", "Freund, Geliebter", amicus().Eingegeben);
         QTest::newRow("corrected_on_one_side_practised_on_the_other")
             << QVector<TWort>{corrected, bellum()} << QVector<TWort>{atSchool, bellum()}
             << QVector<TWort>{corrected, bellum(), atSchool} << 0 << 0 << 0 << QList<wordmerge::TwoForms>{{QStringLiteral("amicus"), 12}};
-        const TWort newLatin = relatinised(amicus(), "amica");
+        const TWort newLatin = testWord(12, "amica", "Freund", amicus().Eingegeben);
         QTest::newRow("latin_corrected_on_one_side")
             << QVector<TWort>{newLatin} << QVector<TWort>{atSchool}
             << QVector<TWort>{newLatin, atSchool} << 0 << 0 << 0 << QList<wordmerge::TwoForms>{{QStringLiteral("amica/amicus"), 12}};
