@@ -46,7 +46,10 @@ int runMergeCommand(const QStringList &arguments, QIODevice &output, QIODevice &
     };
     if (!parser.parse(arguments)) {
         if (!parser.unknownOptionNames().isEmpty())
-            return usage(QStringLiteral("Die Option „%1“ gibt es bei merge nicht.").arg(parser.unknownOptionNames().first()));
+        {
+            const QString name = parser.unknownOptionNames().first();
+            return usage(QStringLiteral("Die Option „%1%2“ gibt es bei merge nicht.").arg(name.size() > 1 ? "--" : "-", name));
+        }
         return usage(QStringLiteral("Bei der Option „--file“ fehlt der Wert."));
     }
     if (parser.values(file).size() > 1)

@@ -40,6 +40,17 @@ bool changeOnePage(const QString &folder, qint32 page)
     return child.waitForFinished(60000) && child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0;
 }
 
+int runMerge(const QString &folder, const QStringList &arguments, QString *said)
+{
+    QProcess command;
+    command.setWorkingDirectory(folder);
+    command.start(QStringLiteral(LIST_COMMAND), QStringList{QStringLiteral("merge")} + arguments);
+    if (!command.waitForFinished(60000) || command.exitStatus() != QProcess::NormalExit)
+        return -1;
+    *said = QString::fromUtf8(command.readAllStandardError());
+    return command.exitCode();
+}
+
 } // namespace
 
 class TestTwoComputers : public QObject
@@ -102,12 +113,9 @@ private slots:
                                           "„amicus“ (Seite 7), „amicus“ (Seite 8). Die Kopie liegt jetzt in „Sicherungen“.")
                                .arg(copyName));
         } else {
-            QProcess command;
-            command.setWorkingDirectory(home);
-            command.start(QStringLiteral(LIST_COMMAND), {QStringLiteral("merge")});
-            QVERIFY(command.waitForFinished(60000));
-            QCOMPARE(command.exitCode(), 0);
-            QVERIFY(QString::fromUtf8(command.readAllStandardError()).contains(QStringLiteral("2 neue Wörter; 2 Wörter stehen nun in zwei Fassungen da")));
+            QString said;
+            QCOMPARE(runMerge(home, {}, &said), 0);
+            QVERIFY2(said.contains(QStringLiteral("2 neue Wörter; 2 Wörter stehen nun in zwei Fassungen da")), qPrintable(said));
         }
 
         const QByteArray result = folder.read(QStringLiteral("home/") + kWordFile);
@@ -127,6 +135,46 @@ private slots:
             QVERIFY(boxes.texts().isEmpty());
             QCOMPARE(folder.read(QStringLiteral("home/") + kWordFile), result);
         }
+    }
+
+    // Refused calls of the command write nothing: a damaged copy among good
+    // ones (1), a wrong call (2); no copy at all is no fault (0).
+    void commandRefuses_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<bool>("damagedCopy");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("damaged_copy") << QStringList() << true << 1
+                                      << QStringLiteral("ist kein Vielfaches von 332 Bytes. Sie bleibt, wo sie ist.\nEs wurde nichts geschrieben.");
+        QTest::newRow("no_copy") << QStringList() << false << 0 << QStringLiteral("liegt keine Konfliktkopie");
+        QTest::newRow("missing_copy") << QStringList{QStringLiteral("fehlt.dat")} << false << 1
+                                      << QStringLiteral("Die Kopie „fehlt.dat“ gibt es nicht");
+        QTest::newRow("unknown_option") << QStringList{QStringLiteral("--page"), QStringLiteral("3")} << true << 2
+                                        << QStringLiteral("Die Option „--page“ gibt es bei merge nicht.");
+    }
+
+    void commandRefuses()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(bool, damagedCopy);
+        TestFolder folder;
+        const QByteArray words = fileBytes(baseWords());
+        folder.write(kWordFile, words);
+        folder.write(QStringLiteral("vokabix2_conflict-20261217-101500.dat"), fileBytes(baseWords().mid(0, 3)) + "x");
+        if (!damagedCopy)
+            QVERIFY(QFile::remove(folder.file(QStringLiteral("vokabix2_conflict-20261217-101500.dat"))));
+        folder.write(QStringLiteral("vokabix2.sync-conflict-20261217-101500-ABCDEF7.dat"),
+                     fileBytes({testWord(9, "novum", "neu", 46000.0)}));
+        if (!damagedCopy)
+            QVERIFY(QFile::remove(folder.file(QStringLiteral("vokabix2.sync-conflict-20261217-101500-ABCDEF7.dat"))));
+
+        QString output;
+        QTEST(runMerge(folder.path(), arguments, &output), "exitCode");
+        QFETCH(QString, said);
+        QVERIFY2(output.contains(said), qPrintable(output));
+        QCOMPARE(folder.read(kWordFile), words);
+        QVERIFY(!QDir(folder.file(QStringLiteral("Sicherungen"))).exists());
     }
 };
 
