@@ -1,11 +1,27 @@
 // The list reader on arbitrary bytes: no crash, no hang, and every list it
-// refuses comes with a message; every accepted row fits a word record.
+// refuses comes with a message; every accepted row fits a word record: texts
+// that Windows-1252 stores, without control characters, none empty or blank.
 #include "ansitext.h"
 #include "listreader.h"
 #include "twort.h"
 
 #include <cstdint>
 #include <cstdlib>
+
+namespace {
+
+bool storable(QStringView text)
+{
+    if (text.trimmed().isEmpty() || text.size() > ShortString::kCapacity)
+        return false;
+    for (QChar c : text) {
+        if (!ansi::canEncode(c) || c.unicode() < 0x20 || (c.unicode() >= 0x7F && c.unicode() <= 0x9F))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
@@ -18,11 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (!reading.accepted() && reading.messages().isEmpty())
         std::abort();
     for (const ListRow &row : reading.rows) {
-        if (!row.problems.isEmpty())
-            continue;
-        if (row.latin.isEmpty() || row.latin.size() > ShortString::kCapacity
-            || row.german.size() > ShortString::kCapacity || !ansi::canEncode(row.latin.toString())
-            || !ansi::canEncode(row.german.toString()))
+        if (row.problems.isEmpty() && (!row.pageKnown || !storable(row.latin) || !storable(row.german)))
             std::abort();
     }
     return 0;

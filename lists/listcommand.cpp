@@ -10,15 +10,14 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QFile>
+#include <QFileDevice>
 #include <QIODevice>
 
+#include <cerrno>
 #include <cstring>
 
 namespace lists {
 namespace {
-
-constexpr int kShownMessages = 100;
 
 const char *const kHelp =
     "Aufruf:\n"
@@ -47,7 +46,8 @@ const char *const kHelp =
     "                       die Seite aller Zeilen der Liste.\n"
     "  --separator ZEICHEN  Trennzeichen der Ausgabe: ';' (Vorgabe), ',' oder tab.\n"
     "  --progress           Den Lernstand in weiteren Spalten mit ausgeben.\n"
-    "  -o, --output DATEI   Die Ausgabedatei; sie wird vollständig neu geschrieben.\n"
+    "  -o, --output DATEI   Die Ausgabedatei; sie wird vollständig neu geschrieben,\n"
+    "                       eine Wörterdatei mit gelernten Wörtern aber nie ersetzt.\n"
     "  --append WORTDATEI   Die Wörter an diese Wörterdatei anhängen.\n"
     "  -h, --help           Diese Hilfe anzeigen.\n"
     "  -v, --version        Die Version anzeigen.\n"
@@ -79,6 +79,19 @@ public:
     }
 
     void say(const QString &message) { m_err.write((message + u'\n').toUtf8()); }
+
+    // Standard output as a list's target: every byte must arrive.
+    bool writeOut(const QByteArray &bytes)
+    {
+        auto *file = qobject_cast<QFileDevice *>(&m_out);
+        if (m_out.write(bytes) == bytes.size() && (!file || file->flush()))
+            return true;
+        say(isErrorText(m_out.errorString(), ENOSPC)
+                ? QStringLiteral("Die Standardausgabe ist voll; die Liste ist nicht vollständig geschrieben.")
+                : QStringLiteral("Die Liste ließ sich nicht vollständig auf die Standardausgabe schreiben: %1")
+                      .arg(m_out.errorString()));
+        return false;
+    }
 
     int run(const QStringList &arguments)
     {
@@ -200,24 +213,22 @@ private:
         noteEmptyPages(c, found);
         if (c.output.isEmpty() || c.output == u"-") {
             int count = 0;
-            m_out.write(lists::exportList(c.wordFile, c.pages, c.separator, c.progress, count));
-        } else {
-            // The whole word file is listed, even when it holds no words.
-            const int count = exportListTo(c.output, c.wordFile, c.pages, c.separator, c.progress, true);
-            say(QStringLiteral("%1 Wörter in „%2“ gespeichert.").arg(count).arg(c.output));
+            return writeOut(lists::exportList(c.wordFile, c.pages, c.separator, c.progress, count)) ? Success
+                                                                                                    : Refused;
         }
+        refuseWordFileAsOutput(c.output);
+        // The whole word file is listed, even when it holds no words.
+        const int count = exportListTo(c.output, c.wordFile, c.pages, c.separator, c.progress, true);
+        say(QStringLiteral("%1 in „%2“ gespeichert.").arg(wordCount(count), c.output));
         return Success;
     }
 
     int importList(const Command &c)
     {
-        QFile file(c.list);
-        if (!file.open(QIODevice::ReadOnly)) {
-            say(QStringLiteral("Die Liste „%1“ lässt sich nicht öffnen: %2").arg(c.list, file.errorString()));
-            return Refused;
-        }
-        ListReading reading = readList(file.readAll(), c.pages.isEmpty() ? std::nullopt
-                                                                         : std::optional<qint32>(c.pages.first()));
+        if (!c.output.isEmpty())
+            refuseReplacingLearnedWords(c.output);
+        ListReading reading = readList(readListFile(c.list), c.pages.isEmpty() ? std::nullopt
+                                                                            : std::optional<qint32>(c.pages.first()));
         if (reading.accepted()) {
             if (!c.output.isEmpty()) {
                 writeNewWordFile(c.output, reading);
@@ -229,11 +240,8 @@ private:
                 return Success;
             }
         }
-        const QStringList messages = reading.messages();
-        for (const QString &m : messages.mid(0, kShownMessages))
-            say(m);
-        if (messages.size() > kShownMessages)
-            say(QStringLiteral("… und %1 weitere Meldungen.").arg(messages.size() - kShownMessages));
+        // Every message, written at once: a list of many bad rows is told quickly.
+        say(reading.messages().join(u'\n'));
         say(QStringLiteral("Die Liste wurde nicht übernommen; es wurde nichts geschrieben."));
         return Refused;
     }
@@ -246,8 +254,9 @@ private:
             say(QStringLiteral("Es gibt keine Wörter zum Drucken; es wurde nichts geschrieben."));
             return Refused;
         }
+        refuseWordFileAsOutput(c.output);
         saveFile(c.output, pdfOfWords(groupedByPage(words, c.pages)));
-        say(QStringLiteral("%1 Wörter in „%2“ gespeichert.").arg(words.size()).arg(c.output));
+        say(QStringLiteral("%1 in „%2“ gespeichert.").arg(wordCount(int(words.size())), c.output));
         return Success;
     }
 

@@ -5,17 +5,10 @@
 #include "listwriter.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 namespace lists {
 namespace {
-
-QByteArray readListFile(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw FileError(QStringLiteral("Die Liste „%1“ lässt sich nicht öffnen: %2").arg(path, file.errorString()));
-    return file.readAll();
-}
 
 JobResult failed(const QString &message)
 {
@@ -40,8 +33,11 @@ JobResult previewList(const QString &listPath, std::optional<qint32> page, const
         QFile wordFile(wordFilePath);
         if (result.reading.accepted() && wordFile.open(QIODevice::ReadOnly))
             checkPageSizes(result.reading, wordsPerPage(wordFile.readAll()));
-        result.ok = result.reading.accepted();
-        result.message = result.ok
+        result.ok = result.reading.accepted() && QFileInfo::exists(wordFilePath);
+        result.message = result.reading.accepted() && !result.ok
+            ? QStringLiteral("Die Liste ist in Ordnung, aber in diesem Ordner gibt es keine Wörterdatei „%1“. "
+                             "Bitte öffnen Sie „Wortlisten“ im Ordner Ihrer Wörter.").arg(wordFilePath)
+            : result.ok
             ? QStringLiteral("Alle %1 Zeilen sind in Ordnung: %2.").arg(result.reading.rows.size())
                   .arg(describeWords(result.reading))
             : QStringLiteral("Die Liste kann so nicht übernommen werden: %1 von %2 Zeilen sind abgelehnt.")
@@ -90,12 +86,13 @@ JobResult readPages(const QString &wordFilePath)
 JobResult exportWords(const QString &wordFilePath, const QList<qint32> &pages, const QString &listPath)
 {
     try {
+        refuseWordFileAsOutput(listPath);
         const int count = exportListTo(listPath, wordFilePath, pages, u';', false, false);
         if (count == 0)
             return failed(QStringLiteral("Es gibt keine Wörter zum Speichern."));
         JobResult result;
         result.ok = true;
-        result.message = QStringLiteral("%1 Wörter %2 als Liste gespeichert.").arg(count).arg(pagesText(pages));
+        result.message = QStringLiteral("%1 %2 als Liste gespeichert.").arg(wordCount(count), pagesText(pages));
         return result;
     } catch (const FileError &error) {
         return failed(error.description());
@@ -109,10 +106,11 @@ JobResult saveWordsAsPdf(const QString &wordFilePath, const QList<qint32> &pages
         const QVector<TWort> words = wordsOfPages(wordFilePath, pages);
         if (words.isEmpty())
             return failed(QStringLiteral("Es gibt keine Wörter zum Speichern."));
+        refuseWordFileAsOutput(pdfPath);
         saveFile(pdfPath, pdfOfWords(groupedByPage(words, pages), progress));
         JobResult result;
         result.ok = true;
-        result.message = QStringLiteral("%1 Wörter %2 als PDF gespeichert.").arg(words.size()).arg(pagesText(pages));
+        result.message = QStringLiteral("%1 %2 als PDF gespeichert.").arg(wordCount(int(words.size())), pagesText(pages));
         return result;
     } catch (const FileError &error) {
         return failed(error.description());

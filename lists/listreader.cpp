@@ -1,9 +1,9 @@
 #include "listreader.h"
 
 #include "ansitext.h"
+#include "listtext.h"
 #include "twort.h"
 
-#include <QStringDecoder>
 #include <QVarLengthArray>
 
 #include <algorithm>
@@ -37,22 +37,6 @@ const QString kPage = QStringLiteral("Seite");
 const QString kLatin = QStringLiteral("Latein");
 const QString kGerman = QStringLiteral("Deutsch");
 
-QString decode(const QByteArray &bytes)
-{
-    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
-        QStringDecoder utf16(bytes.startsWith("\xFF\xFE") ? QStringConverter::Utf16LE
-                                                          : QStringConverter::Utf16BE);
-        return utf16.decode(bytes.mid(2));
-    }
-    const QByteArray body = bytes.startsWith("\xEF\xBB\xBF") ? bytes.mid(3) : bytes;
-    QStringDecoder utf8(QStringConverter::Utf8);
-    QString text = utf8.decode(body);
-    if (!utf8.hasError())
-        return text;
-    // Not UTF-8: an older list saved on Windows.
-    return ansi::toUnicode(body);
-}
-
 bool isBlank(char16_t c, char16_t separator)
 {
     return c != separator && (c == u' ' || c == u'\t');
@@ -75,9 +59,10 @@ struct RawRow
 class Scanner
 {
 public:
-    Scanner(QString &text, QChar separator)
-        : m_at(reinterpret_cast<char16_t *>(text.data())), m_end(m_at + text.size()),
-          m_sep(separator.unicode())
+    Scanner(QString &text, QChar separator, qsizetype from = 0, int line = 1, bool html = false)
+        : m_at(reinterpret_cast<char16_t *>(text.data()) + from),
+          m_end(reinterpret_cast<char16_t *>(text.data()) + text.size()), m_sep(separator.unicode()),
+          m_html(html), m_line(line)
     {
     }
 
@@ -92,7 +77,13 @@ public:
         row.unclosed = false;
         for (;;) {
             bool broken = false;
-            row.fields.append(field(row, broken));
+            QStringView value = field(row, broken);
+            if (m_html && (value.contains(u'<') || value.contains(u'&'))) {
+                // The field lies in the list's text, which the scan may change.
+                auto *at = const_cast<char16_t *>(value.utf16());
+                value = QStringView(at, decodeHtml(at, value.size())).trimmed();
+            }
+            row.fields.append(value);
             row.broken.append(broken);
             if (row.unclosed)
                 return;
@@ -201,39 +192,9 @@ private:
     char16_t *m_at;
     const char16_t *m_end;
     char16_t m_sep;
-    int m_line = 1;
+    bool m_html;
+    int m_line;
 };
-
-// The separator that occurs outside quotes in the first row that is not blank.
-QChar findSeparator(const QString &text)
-{
-    int semicolons = 0, commas = 0, tabs = 0;
-    bool quoted = false, seenContent = false;
-    for (QChar c : text) {
-        if (c == u'"') {
-            quoted = !quoted;
-            seenContent = true;
-        } else if (quoted) {
-            continue;
-        } else if (c == u'\n' || c == u'\r') {
-            if (seenContent || semicolons + commas + tabs > 0)
-                break;
-        } else if (c == u';') {
-            ++semicolons;
-        } else if (c == u',') {
-            ++commas;
-        } else if (c == u'\t') {
-            ++tabs;
-        } else if (c != u' ') {
-            seenContent = true;
-        }
-    }
-    if (semicolons >= commas && semicolons >= tabs && semicolons > 0)
-        return u';';
-    if (tabs >= commas && tabs > 0)
-        return u'\t';
-    return commas > 0 ? u',' : u';';
-}
 
 bool isBlankRow(const RawRow &row)
 {
@@ -244,6 +205,16 @@ bool isBlankRow(const RawRow &row)
     return !row.unclosed && row.problem.isEmpty();
 }
 
+// The columns up to the last one with text: spreadsheets pad rows with
+// empty columns.
+int usedColumns(const RawRow &row)
+{
+    int used = int(row.fields.size());
+    while (used > 0 && row.fields.at(used - 1).isEmpty())
+        --used;
+    return used;
+}
+
 struct Columns
 {
     int page = -1;
@@ -252,26 +223,203 @@ struct Columns
     int needed() const { return std::max({page, latin, german}) + 1; }
 };
 
-// A header row names at least one of the known columns.
+bool isWholeNumber(QStringView text)
+{
+    bool ok = false;
+    static_cast<void>(text.toLongLong(&ok));
+    return ok;
+}
+
+// A header row names at least two of the known columns and holds no number,
+// so a word such as "Seite" in a row of words does not make it one.
 std::optional<Columns> headerColumns(const RawRow &row)
 {
     Columns columns;
-    bool named = false;
+    int named = 0;
     for (int i = 0; i < row.fields.size(); ++i) {
-        const QString name = row.fields.at(i).toString().toLower();
+        const QStringView field = row.fields.at(i);
+        if (isWholeNumber(field))
+            return std::nullopt;
+        const QString name = field.toString().toLower();
         if ((name == u"seite" || name == u"lektion") && columns.page < 0)
-            columns.page = i, named = true;
+            columns.page = i, ++named;
         else if (name == u"latein" && columns.latin < 0)
-            columns.latin = i, named = true;
+            columns.latin = i, ++named;
         else if (name == u"deutsch" && columns.german < 0)
-            columns.german = i, named = true;
+            columns.german = i, ++named;
     }
-    return named ? std::optional<Columns>(columns) : std::nullopt;
+    return named >= 2 ? std::optional<Columns>(columns) : std::nullopt;
+}
+
+// A first row made only of column names, in German or another language,
+// that is not a header this reader understands: its words are no word.
+bool looksLikeHeader(const RawRow &row)
+{
+    static const QStringList names = {
+        QStringLiteral("seite"), QStringLiteral("lektion"), QStringLiteral("latein"), QStringLiteral("deutsch"), QStringLiteral("wort"), QStringLiteral("vokabel"), QStringLiteral("bedeutung"),
+        QStringLiteral("übersetzung"), QStringLiteral("page"), QStringLiteral("lesson"), QStringLiteral("unit"), QStringLiteral("chapter"), QStringLiteral("latin"), QStringLiteral("german"),
+        QStringLiteral("english"), QStringLiteral("word"), QStringLiteral("translation"), QStringLiteral("meaning"), QStringLiteral("front"), QStringLiteral("back"), QStringLiteral("tags"),
+        QStringLiteral("allemand"), QStringLiteral("tedesco"), QStringLiteral("alemán"), QStringLiteral("latín"), QStringLiteral("latino"), QStringLiteral("página"),
+    };
+    int named = 0;
+    for (QStringView field : row.fields) {
+        if (field.isEmpty())
+            continue;
+        if (!names.contains(field.toString().toLower()))
+            return false;
+        ++named;
+    }
+    return named >= 2;
+}
+
+// The lines before the rows: Excel's "sep=X" and a flashcard program's
+// "#key:value" lines.
+struct Preamble
+{
+    qsizetype start = 0;  // where the first row begins
+    int line = 1;         // its line
+    std::optional<QChar> separator;
+    bool html = false;
+    QList<int> ignored;   // columns that hold no words (tags, deck ...)
+    QStringList problems;
+};
+
+std::optional<QChar> namedSeparator(const QString &name)
+{
+    static const QHash<QString, QChar> known = {
+        {QStringLiteral("tab"), u'\t'}, {QStringLiteral("\t"), u'\t'}, {QStringLiteral("semicolon"), u';'}, {QStringLiteral(";"), u';'},
+        {QStringLiteral("comma"), u','}, {QStringLiteral(","), u','}, {QStringLiteral("pipe"), u'|'}, {QStringLiteral("|"), u'|'},
+    };
+    const auto it = known.constFind(name.toLower());
+    return it == known.cend() ? std::nullopt : std::optional<QChar>(*it);
+}
+
+Preamble readPreamble(const QString &text)
+{
+    Preamble p;
+    while (p.start < text.size()) {
+        qsizetype end = p.start;
+        while (end < text.size() && text[end] != u'\n' && text[end] != u'\r')
+            ++end;
+        const QStringView line = QStringView(text).mid(p.start, end - p.start);
+        const qsizetype colon = line.indexOf(u':');
+        if (p.line == 1 && line.startsWith(QLatin1StringView("sep="), Qt::CaseInsensitive)) {
+            p.separator = namedSeparator(line.mid(4).toString());
+            if (!p.separator)
+                p.problems << QStringLiteral("Zeile 1: Das Trennzeichen „%1“ aus „sep=“ wird nicht "
+                                             "unterstützt; möglich sind ; , | und Tabulator.").arg(line.mid(4));
+        } else if (line.startsWith(u'#') && colon > 1) {
+            const QString key = line.mid(1, colon - 1).trimmed().toString().toLower();
+            const QString value = line.mid(colon + 1).trimmed().toString();
+            if (key == u"separator") {
+                p.separator = namedSeparator(value);
+                if (!p.separator)
+                    p.problems << QStringLiteral("Zeile %1: Das Trennzeichen „%2“ wird nicht unterstützt; "
+                                                 "möglich sind tab, comma, semicolon und pipe.").arg(p.line).arg(value);
+            } else if (key == u"html") {
+                p.html = value.compare(u"true", Qt::CaseInsensitive) == 0;
+            } else if (key.endsWith(u" column") && value.toInt() > 0) {
+                p.ignored << value.toInt() - 1;
+            }
+        } else {
+            break;
+        }
+        p.start = end;
+        if (p.start < text.size() && text[p.start] == u'\r')
+            ++p.start;
+        if (p.start < text.size() && text[p.start] == u'\n')
+            ++p.start;
+        ++p.line;
+    }
+    return p;
+}
+
+// The first rows of the list, as the layout is found from them.
+struct Sample
+{
+    QList<int> fields;  // the number of fields of each row
+    QList<int> used;    // the columns with text of each row but a header
+    bool header = false;
+
+    // The columns with text of most rows, the more when as many rows have fewer.
+    int width() const
+    {
+        int best = 0;
+        for (int n : used) {
+            if (used.count(n) > used.count(best) || (used.count(n) == used.count(best) && n > best))
+                best = n;
+        }
+        return best;
+    }
+};
+
+Sample sampleRows(const QString &text, const Preamble &preamble, QChar separator)
+{
+    constexpr int kRows = 20;
+    // A copy: the scan changes the text it reads.
+    qsizetype end = preamble.start;
+    for (int lines = 0; lines < kRows && end < text.size(); ++lines) {
+        const qsizetype next = text.indexOf(u'\n', end);
+        end = next < 0 ? text.size() : next + 1;
+    }
+    QString part = text.mid(preamble.start, end - preamble.start);
+    Scanner scanner(part, separator, 0, preamble.line, preamble.html);
+    Sample sample;
+    RawRow raw;
+    while (!scanner.atEnd() && sample.fields.size() < kRows) {
+        scanner.next(raw);
+        if (isBlankRow(raw) || raw.unclosed)
+            continue;
+        if (sample.fields.isEmpty())
+            sample.header = headerColumns(raw).has_value();
+        if (!sample.fields.isEmpty() || !sample.header)
+            sample.used << usedColumns(raw);
+        sample.fields << int(raw.fields.size());
+    }
+    return sample;
+}
+
+// The separator that splits the first rows into the same number of columns,
+// tab before semicolon before comma; failing that, the one that splits most.
+QChar findSeparator(const QString &text, const Preamble &preamble)
+{
+    QChar best = u';';
+    qsizetype bestSplit = 0;
+    for (QChar candidate : {QChar(u'\t'), QChar(u';'), QChar(u',')}) {
+        const QList<int> counts = sampleRows(text, preamble, candidate).fields;
+        if (!counts.isEmpty() && counts.first() >= 2 && counts.count(counts.first()) == counts.size())
+            return candidate;
+        const qsizetype split = std::count_if(counts.cbegin(), counts.cend(), [](int n) { return n >= 2; });
+        if (split > bestSplit)
+            best = candidate, bestSplit = split;
+    }
+    return best;
+}
+
+// Without a header: page, Latin and German in the first columns with text
+// that hold words, Latin and German alone when only two do.
+Columns headerlessColumns(int width, const QList<int> &ignored, std::optional<qint32> page)
+{
+    QList<int> words;
+    for (int i = 0; i < width; ++i) {
+        if (!ignored.contains(i))
+            words << i;
+    }
+    if (words.size() >= 3)
+        return Columns{words[0], words[1], words[2]};
+    if (words.size() == 2)
+        return Columns{page ? words[0] : -1, words[0], words[1]};
+    return Columns{page ? 0 : -1, 0, 1};
 }
 
 QString codePoint(char32_t c)
 {
     return QStringLiteral("U+%1").arg(QString::number(uint(c), 16).toUpper().rightJustified(4, u'0'));
+}
+
+bool isControl(char16_t c)
+{
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F);
 }
 
 void checkText(const RawRow &raw, int column, const QString &name, QStringList &problems)
@@ -282,6 +430,11 @@ void checkText(const RawRow &raw, int column, const QString &name, QStringList &
         problems << where() + QStringLiteral("Ein Feld darf keinen Zeilenumbruch enthalten.");
         return;
     }
+    if (text.trimmed().isEmpty()) {
+        problems << where() + (name == kLatin ? QStringLiteral("Der lateinische Text fehlt.")
+                                                             : QStringLiteral("Der deutsche Text fehlt."));
+        return;
+    }
     // Most texts are printable ASCII all through.
     qsizetype plain = 0;
     while (plain < text.size() && text[plain].unicode() >= 0x20 && text[plain].unicode() < 0x7F)
@@ -290,6 +443,10 @@ void checkText(const RawRow &raw, int column, const QString &name, QStringList &
         const QChar c = text.at(i);
         if ((c.unicode() >= 0x20 && c.unicode() < 0x7F) || (c.unicode() >= 0xA0 && c.unicode() <= 0xFF))
             continue;
+        if (isControl(c.unicode())) {
+            problems << where() + QStringLiteral("Der Text enthält ein Steuerzeichen (%1).").arg(codePoint(c.unicode()));
+            return;
+        }
         if (!ansi::canEncode(c)) {
             char32_t point = c.unicode();
             QString shown(c);
@@ -303,17 +460,13 @@ void checkText(const RawRow &raw, int column, const QString &name, QStringList &
                                     .arg(shown, codePoint(point));
             return;
         }
-        if (c.unicode() < 0x20 || c.unicode() == 0x7F) {
-            problems << where() + QStringLiteral("Der Text enthält ein Steuerzeichen (%1).").arg(codePoint(c.unicode()));
-            return;
-        }
     }
     if (text.size() > kMaxTextLength)
         problems << where() + QStringLiteral("Der Text ist %1 Zeichen lang, möglich sind höchstens %2.")
                                 .arg(text.size()).arg(kMaxTextLength);
 }
 
-ListRow makeRow(const RawRow &raw, const Columns &columns, std::optional<qint32> page)
+ListRow makeRow(const RawRow &raw, const Columns &columns, int width, std::optional<qint32> page, bool mixed)
 {
     ListRow row;
     row.line = raw.line;
@@ -321,6 +474,10 @@ ListRow makeRow(const RawRow &raw, const Columns &columns, std::optional<qint32>
         row.latin = raw.fields.at(columns.latin);
     if (columns.german < raw.fields.size())
         row.german = raw.fields.at(columns.german);
+    if (page) {
+        row.page = *page;
+        row.pageKnown = true;
+    }
     if (!raw.problem.isEmpty())
         row.problems << raw.problem;
     if (raw.unclosed) {
@@ -328,27 +485,35 @@ ListRow makeRow(const RawRow &raw, const Columns &columns, std::optional<qint32>
                                        "nicht geschlossen.").arg(raw.line);
         return row;
     }
+    if (mixed && std::any_of(raw.fields.cbegin(), raw.fields.cend(),
+                             [](QStringView f) { return f.contains(QChar::ReplacementCharacter); })) {
+        row.problems << QStringLiteral("Zeile %1: Die Zeile ist nicht wie die übrigen Zeilen als UTF-8 "
+                                       "gespeichert. Bitte speichern Sie die ganze Liste als UTF-8.").arg(raw.line);
+        return row;
+    }
     if (raw.fields.size() < columns.needed()) {
         row.problems << QStringLiteral("Zeile %1: Zu wenige Spalten (%2 statt %3).")
                             .arg(raw.line).arg(raw.fields.size()).arg(columns.needed());
         return row;
     }
-    if (page) {
-        row.page = *page;
-    } else {
+    if (usedColumns(raw) > width) {
+        row.problems << QStringLiteral("Zeile %1: Zu viele Spalten (%2 statt %3).")
+                            .arg(raw.line).arg(usedColumns(raw)).arg(width);
+        return row;
+    }
+    if (!page) {
         bool ok = false;
         const QStringView text = raw.fields.at(columns.page);
         row.page = text.toInt(&ok);
-        if (!ok || raw.broken.at(columns.page))
+        row.pageKnown = ok && !raw.broken.at(columns.page);
+        if (!row.pageKnown) {
+            row.pageText = text;
             row.problems << QStringLiteral("Zeile %1, Feld „%2“: „%3“ ist keine ganze Zahl zwischen "
                                            "-2147483648 und 2147483647.")
                                 .arg(raw.line).arg(kPage, text.left(20));
+        }
     }
-    if (row.latin.isEmpty())
-        row.problems << QStringLiteral("Zeile %1, Feld „%2“: Der lateinische Text fehlt.")
-                            .arg(raw.line).arg(kLatin);
-    else
-        checkText(raw, columns.latin, kLatin, row.problems);
+    checkText(raw, columns.latin, kLatin, row.problems);
     checkText(raw, columns.german, kGerman, row.problems);
     return row;
 }
@@ -358,20 +523,30 @@ ListRow makeRow(const RawRow &raw, const Columns &columns, std::optional<qint32>
 ListReading readList(const QByteArray &bytes, std::optional<qint32> page)
 {
     ListReading reading;
-    reading.text = decode(bytes);
-    Scanner scanner(reading.text, findSeparator(reading.text));
+    DecodedList decoded = decodeList(bytes);
+    reading.text = std::move(decoded.text);
+    const Preamble preamble = readPreamble(reading.text);
+    if (!preamble.problems.isEmpty()) {
+        reading.general = preamble.problems;
+        return reading;
+    }
+    const QChar separator = preamble.separator ? *preamble.separator : findSeparator(reading.text, preamble);
+    int width = sampleRows(reading.text, preamble, separator).width();
+    Scanner scanner(reading.text, separator, preamble.start, preamble.line, preamble.html);
 
     // A line end is one byte '\n' in every encoding read; a guess is enough.
     reading.rows.reserve(std::count(bytes.cbegin(), bytes.cend(), '\n') + 1);
     std::optional<Columns> columns;
+    bool headerLike = false;
     RawRow raw;
     while (!scanner.atEnd()) {
         scanner.next(raw);
         if (isBlankRow(raw))
             continue;
         if (!columns) {
-            columns = headerColumns(raw);
-            if (columns) {
+            const std::optional<Columns> header = raw.unclosed ? std::nullopt : headerColumns(raw);
+            columns = header ? *header : headerlessColumns(width, preamble.ignored, page);
+            if (header) {
                 const int line = raw.line;
                 if (columns->latin < 0)
                     reading.general << QStringLiteral("Zeile %1: In der Kopfzeile fehlt die Spalte „%2“.")
@@ -383,20 +558,24 @@ ListReading readList(const QByteArray &bytes, std::optional<qint32> page)
                     return reading;
                 if (columns->page < 0 && page)
                     columns->page = columns->latin;  // not read: the given page counts
-            } else if (raw.fields.size() >= 3) {
-                columns = Columns{0, 1, 2};
-            } else {
-                columns = Columns{page ? 0 : -1, 0, 1};
             }
             if (columns->page < 0) {
                 reading.general << QStringLiteral("Die Liste nennt keine Seiten. Bitte geben Sie eine "
                                                   "Seite für alle Zeilen an.");
                 return reading;
             }
-            if (raw.fields.size() > 0 && headerColumns(raw) && !raw.unclosed)
+            if (header) {
+                width = usedColumns(raw);
                 continue;
+            }
+            headerLike = looksLikeHeader(raw);
         }
-        reading.rows.append(makeRow(raw, *columns, page));
+        ListRow &row = reading.rows.emplace_back(makeRow(raw, *columns, width, page, decoded.mixed));
+        if (std::exchange(headerLike, false))
+            row.problems.prepend(QStringLiteral("Zeile %1 sieht wie eine Kopfzeile aus, vielleicht in einer "
+                                                "anderen Sprache. Bitte nennen Sie die Spalten „%2“, „%3“ und "
+                                                "„%4“ oder löschen Sie die Zeile.")
+                                     .arg(raw.line).arg(kPage, kLatin, kGerman));
     }
     if (reading.rows.isEmpty() && reading.general.isEmpty())
         reading.general << QStringLiteral("Die Liste enthält keine Wörter.");

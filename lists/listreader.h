@@ -14,6 +14,8 @@ struct ListRow
 {
     int line = 0;          // line of the list where the row begins
     qint32 page = 0;
+    bool pageKnown = false;
+    QStringView pageText;  // the page as the list gives it, when it could not be read
     // Into the text of the reading the row belongs to (ListReading::text),
     // valid as long as that reading or a copy of it lives.
     QStringView latin;
@@ -45,7 +47,9 @@ constexpr int kMaxWordsPerPage = 101;
 constexpr int kMaxTextLength = 80;
 
 // Reads a delimited list (UTF-8 with or without byte order mark, UTF-16 with
-// one, otherwise Windows-1252). `page`, when set, is the page of every row.
+// one, otherwise Windows-1252). A first line "sep=X" names the separator;
+// leading "#key:value" lines are no rows ("#separator:", "#html:true" and
+// "#... column:N" count). `page`, when set, is the page of every row.
 // Never throws; any bytes give rows and messages.
 ListReading readList(const QByteArray &bytes, std::optional<qint32> page = std::nullopt);
 

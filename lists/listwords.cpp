@@ -5,12 +5,16 @@
 #include "fileerror.h"
 #include "listwriter.h"
 #include "replacementfile.h"
+#include "wordfile.h"
 #include "wordstore.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QMap>
 
 #include <algorithm>
+#include <cerrno>
+#include <optional>
 #include <cstring>
 
 namespace lists {
@@ -20,8 +24,8 @@ void forEachWord(const QString &wordFilePath, const QList<qint32> &pages,
 {
     QFile file(wordFilePath);
     if (!file.open(QIODevice::ReadOnly))
-        throw FileError(QStringLiteral("Die Wörterdatei „%1“ lässt sich nicht öffnen: %2")
-                            .arg(wordFilePath, file.errorString()));
+        throw FileError(QStringLiteral("Die Wörterdatei lässt sich nicht öffnen: %1")
+                            .arg(describeFailure(wordFilePath, file.errorString())));
     constexpr qint64 kBlock = 4096 * kRecordSize;
     QByteArray block(kBlock, Qt::Uninitialized);
     for (;;) {
@@ -29,8 +33,8 @@ void forEachWord(const QString &wordFilePath, const QList<qint32> &pages,
         while (filled < kBlock) {
             const qint64 n = file.read(block.data() + filled, kBlock - filled);
             if (n < 0)
-                throw FileError(QStringLiteral("Die Wörterdatei „%1“ lässt sich nicht lesen: %2")
-                                    .arg(wordFilePath, file.errorString()));
+                throw FileError(QStringLiteral("Die Wörterdatei lässt sich nicht lesen: %1")
+                                    .arg(describeFailure(wordFilePath, file.errorString())));
             if (n == 0)
                 break;
             filled += n;
@@ -153,12 +157,48 @@ void forEachNewWords(const ListReading &reading, double now, qsizetype blockSize
         take(block);
 }
 
+// Writes to a device (a terminal, /dev/full) or a pipe as it is: such an
+// output cannot be replaced, and no file stands to be lost.
+class DeviceOutput
+{
+public:
+    explicit DeviceOutput(const QString &path) : m_file(path)
+    {
+        if (!m_file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+            fail();
+    }
+    void write(const char *data, qint64 size)
+    {
+        if (m_file.write(data, size) != size)
+            fail();
+    }
+    void write(const QByteArray &bytes) { write(bytes.constData(), bytes.size()); }
+
+private:
+    [[noreturn]] void fail() { throw FileError(m_file.errorString()); }
+    QFile m_file;
+};
+
+bool isDevice(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.exists() && !info.isFile() && !info.isDir();
+}
+
 // Saves what `write` writes as a new file renamed over the old one; when
 // `write` returns false, the old file stays and the new one is dropped.
+// Only the writing's own errors are told as a failed save.
 template<typename Write>
 void saveWith(const QString &path, Write write)
 {
     try {
+        if (QFileInfo(path).isDir())
+            throw FileError(FileError::describe(path, EISDIR));
+        if (isDevice(path)) {
+            DeviceOutput device(path);
+            write(device);
+            return;
+        }
         ReplacementFile file(path);
         if (!write(file))
             return;
@@ -166,8 +206,33 @@ void saveWith(const QString &path, Write write)
         if (!file.commit())
             throw FileError(file.syncError());
     } catch (const FileError &error) {
-        throw FileError(QStringLiteral("„%1“ lässt sich nicht speichern: %2").arg(path, error.description()));
+        throw FileError(QStringLiteral("„%1“ lässt sich nicht speichern: %2")
+                            .arg(path, describeFailure(path, error.description())));
     }
+}
+
+// A word file's words, read only when it is one: whole records, the first
+// of them a word or an empty place.
+template<typename Test>
+bool anyWord(const QString &path, Test test)
+{
+    const QFileInfo info(path);
+    if (!info.isFile() || info.size() == 0 || info.size() % kRecordSize != 0)
+        return false;
+    bool found = false;
+    try {
+        forEachWord(path, {}, [&](const TWort &w) { found = found || test(w); });
+    } catch (const FileError &) {
+        return false;  // not readable: nothing in it can be lost by this program
+    }
+    return found;
+}
+
+bool hasLearningRecord(const TWort &w)
+{
+    return w.Richtig1 > 0 || w.Richtig2 > 0 || w.Richtig3 > 0 || w.Falsch > 0 || w.Durchgaenge > 0
+        || w.Geuebt > w.Eingegeben || w.Gefragt > w.Eingegeben || w.RichtigAm > w.Eingegeben
+        || w.FehlerAm > w.Eingegeben;
 }
 
 } // namespace
@@ -181,9 +246,64 @@ QVector<TWort> newWords(const ListReading &reading, double now)
     return records;
 }
 
+QByteArray readListFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw FileError(QStringLiteral("Die Liste lässt sich nicht öffnen: %1")
+                            .arg(describeFailure(path, file.errorString())));
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw FileError(QStringLiteral("Die Liste lässt sich nicht lesen: %1")
+                            .arg(describeFailure(path, file.errorString())));
+    return bytes;
+}
+
+void refuseWordFileAsOutput(const QString &path)
+{
+    if (anyWord(path, [](const TWort &) { return true; }))
+        throw FileError(QStringLiteral("„%1“ ist eine Wörterdatei mit Wörtern und wird nicht überschrieben. "
+                                       "Bitte wählen Sie einen anderen Namen; Wörter einer Liste kommen "
+                                       "mit „import --append“ hinzu.").arg(path));
+}
+
+void refuseReplacingLearnedWords(const QString &path)
+{
+    const bool wordFileName = QFileInfo(path).fileName().compare(QLatin1StringView(WordFile::kFileName),
+                                                                 Qt::CaseInsensitive) == 0;
+    const QString append = QStringLiteral(" Um die Wörter der Liste hinzuzufügen, geben Sie „--append %1“ "
+                                          "statt „-o“ an.").arg(path);
+    if (wordFileName && QFileInfo::exists(path))
+        throw FileError(QStringLiteral("„%1“ ist die Wörterdatei des Ordners und wird nicht ersetzt.").arg(path) + append);
+    if (anyWord(path, hasLearningRecord))
+        throw FileError(QStringLiteral("„%1“ hält gelernte Wörter und wird nicht ersetzt.").arg(path) + append);
+}
+
+QString describeFailure(const QString &path, const QString &systemText)
+{
+    static const int known[] = {ENOSPC, EDQUOT, EFBIG, EISDIR, EACCES, EPERM, ENOENT, ENOTDIR,
+                                EROFS, ENAMETOOLONG, EIO, EBUSY, ETXTBSY};
+    for (int e : known) {
+        if (isErrorText(systemText, e))
+            return FileError::describe(path, e);
+    }
+    return systemText;
+}
+
+bool isErrorText(const QString &systemText, int errorNumber)
+{
+    return systemText == FileError::fromErrno(errorNumber).description()
+        || systemText == qt_error_string(errorNumber);
+}
+
+QString wordCount(int count)
+{
+    return count == 1 ? QStringLiteral("1 Wort") : QStringLiteral("%1 Wörter").arg(count);
+}
+
 void saveFile(const QString &path, const QByteArray &bytes)
 {
-    saveWith(path, [&bytes](ReplacementFile &file) {
+    saveWith(path, [&bytes](auto &file) {
         file.write(bytes);
         return true;
     });
@@ -196,19 +316,27 @@ int exportListTo(const QString &listPath, const QString &wordFilePath, const QLi
     // while the next is made.
     constexpr qsizetype kBlockBytes = 1 << 20;
     int count = 0;
-    saveWith(listPath, [&](ReplacementFile &file) {
+    std::optional<FileError> readError;
+    saveWith(listPath, [&](auto &file) {
         ListWriter writer(separator, progress);
-        forEachWord(wordFilePath, pages, [&](const TWort &w) {
-            writer.add(w);
-            ++count;
-            if (writer.size() >= kBlockBytes) {
-                file.write(writer.data(), writer.size());
-                writer.clear();
-            }
-        });
+        try {
+            forEachWord(wordFilePath, pages, [&](const TWort &w) {
+                writer.add(w);
+                ++count;
+                if (writer.size() >= kBlockBytes) {
+                    file.write(writer.data(), writer.size());
+                    writer.clear();
+                }
+            });
+        } catch (const FileError &error) {
+            readError = error;  // the word file's, not the list's
+            return false;
+        }
         file.write(writer.data(), writer.size());
         return count > 0 || evenEmpty;
     });
+    if (readError)
+        throw *readError;
     return count;
 }
 
@@ -216,7 +344,7 @@ void writeNewWordFile(const QString &path, const ListReading &reading)
 {
     // Blocks of about a megabyte: the disk takes the first while the next is made.
     constexpr qsizetype kBlockWords = (1 << 20) / kRecordSize;
-    saveWith(path, [&](ReplacementFile &file) {
+    saveWith(path, [&](auto &file) {
         forEachNewWords(reading, datetime::now(), kBlockWords, [&file](const QVector<TWort> &block) {
             file.write(reinterpret_cast<const char *>(block.constData()), block.size() * kRecordSize);
         });
@@ -248,15 +376,12 @@ QString describeWords(const ListReading &reading)
             ++total;
         }
     }
-    const auto words = [](int n) {
-        return n == 1 ? QStringLiteral("1 Wort") : QStringLiteral("%1 Wörter").arg(n);
-    };
     if (perPage.size() == 1)
-        return QStringLiteral("%1 auf Seite %2").arg(words(total)).arg(perPage.firstKey());
+        return QStringLiteral("%1 auf Seite %2").arg(wordCount(total)).arg(perPage.firstKey());
     QStringList parts;
     for (auto it = perPage.cbegin(); it != perPage.cend(); ++it)
         parts << QStringLiteral("%1 auf Seite %2").arg(it.value()).arg(it.key());
-    return QStringLiteral("%1: %2").arg(words(total), parts.join(QStringLiteral(", ")));
+    return QStringLiteral("%1: %2").arg(wordCount(total), parts.join(QStringLiteral(", ")));
 }
 
 } // namespace lists

@@ -46,8 +46,29 @@ QVector<TWort> groupedByPage(const QVector<TWort> &words, const QList<qint32> &p
 // one; `now` is the one time stamp of them all.
 QVector<TWort> newWords(const ListReading &reading, double now);
 
-// Saves bytes as a new file renamed over the old one. Throws FileError.
+// Saves bytes as a new file renamed over the old one; a device such as a
+// terminal is written to as it is. Throws FileError.
 void saveFile(const QString &path, const QByteArray &bytes);
+
+// The bytes of a list file. Throws FileError.
+QByteArray readListFile(const QString &path);
+
+// Throws FileError when `path` is a word file with at least one word: a list
+// or a PDF saved there would destroy it.
+void refuseWordFileAsOutput(const QString &path);
+
+// Throws FileError when `path` is named like the word file of a vocabulary
+// folder or holds a word with a learning record: new words saved there would
+// replace the learned ones.
+void refuseReplacingLearnedWords(const QString &path);
+
+// A German sentence naming `path` for the system's text of an error.
+QString describeFailure(const QString &path, const QString &systemText);
+// True when `systemText` is the system's text of that error number.
+bool isErrorText(const QString &systemText, int errorNumber);
+
+// "1 Wort", "2 Wörter".
+QString wordCount(int count);
 
 // Writes the words of an accepted list as a new word file. Throws FileError.
 void writeNewWordFile(const QString &path, const ListReading &reading);

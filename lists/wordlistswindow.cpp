@@ -115,6 +115,7 @@ void WordListsWindow::buildLayout()
                                              QStringLiteral("Deutsch"), QStringLiteral("Hinweis")});
     m_previewTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_previewTable->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_previewTable->setWordWrap(false);  // long texts end in "…"
     m_previewTable->setAccessibleName(QStringLiteral("Vorschau der Liste"));
     m_previewTable->horizontalHeader()->setStretchLastSection(true);
     m_previewTable->verticalHeader()->setDefaultSectionSize(m_previewTable->fontMetrics().height() + 6);
@@ -244,19 +245,25 @@ void WordListsWindow::showPreview(const JobResult &result)
     for (int i = 0; i < rows.size(); ++i) {
         const ListRow &row = rows[i];
         lines << QString::number(row.line);
-        const QStringList cells = {QString::number(row.page), row.latin.toString(), row.german.toString(),
-                                   row.problems.join(QStringLiteral(" "))};
+        const QStringList cells = {row.pageKnown ? QString::number(row.page) : row.pageText.toString(),
+                                   row.latin.toString(), row.german.toString(), row.problems.join(QStringLiteral(" "))};
         for (int c = 0; c < cells.size(); ++c) {
             auto *item = new QTableWidgetItem(cells[c]);
-            if (!row.problems.isEmpty()) {
+            // A long text is cut short in its cell; the tip shows it whole.
+            item->setToolTip(row.problems.isEmpty() || c == 3 ? cells[c] : cells[c] + u'\n' + cells[3]);
+            if (!row.problems.isEmpty())
                 item->setBackground(kRefusedBackground);
-                item->setToolTip(cells[3]);
-            }
             m_previewTable->setItem(i, c, item);
         }
     }
     m_previewTable->setVerticalHeaderLabels(lines);
     m_previewTable->resizeColumnsToContents();
+    // The reasons stay in view: no text column takes more than a quarter.
+    const int widest = width() / 4;
+    for (int c : {1, 2}) {
+        if (m_previewTable->columnWidth(c) > widest)
+            m_previewTable->setColumnWidth(c, widest);
+    }
     m_previewTable->setUpdatesEnabled(true);
     m_previewLabel->setText(result.message);
 }
@@ -271,11 +278,13 @@ void WordListsWindow::take()
           },
           [this](const JobResult &r) {
               m_resultLabel->setText(r.message);
-              m_previewAccepted = false;
-              if (r.ok)
+              if (r.ok) {
+                  m_previewAccepted = false;
                   showPages(r.pages);
-              else
-                  showPreview(r);
+              } else if (!r.reading.rows.isEmpty()) {
+                  showPreview(r);  // the rows refused against the words now in the file
+              }
+              // Otherwise the file could not be written: the preview stays, and so may a retry.
           });
 }
 

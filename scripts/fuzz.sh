@@ -54,7 +54,9 @@ seed() {
     fuzz_lists)  # page byte (odd: that page for every row), list
       printf '\x00Seite;Latein;Deutsch\r\n3;amare;lieben\r\n3;"rosa; rosae";"die ""Rose"""\r\n' >"$dir/header"
       printf '\x0bamare,lieben\n\n"via\nWeg",x\n\xe4;\xc5\x82\n' >"$dir/two_columns"
-      printf '\x00\xef\xbb\xbfLektion\tDeutsch\tLatein\n2147483648\tx\t"y' >"$dir/tab_unclosed" ;;
+      printf '\x00\xef\xbb\xbfLektion\tDeutsch\tLatein\n2147483648\tx\t"y' >"$dir/tab_unclosed"
+      printf '\x00sep=;\r\nSeite;Latein;Deutsch\r\n1;amo, amavi;lieben;\r\n1;caf\xe9;x\r\n' >"$dir/sep_line_mixed"
+      printf '\x07#separator:tab\n#html:true\n#tags column:3\namo<br>amavi\t&lt;b&gt;&#x1F339;&nbsp;\t\n' >"$dir/flashcard_html" ;;
     fuzz_answercheck)  # split byte, stored meaning, answer
       printf '\x1edie Mutter, (der) Vater / Fraudie Mutter' >"$dir/alternatives"
       printf '\x19entweder (-) oder (etwas)entweder oder' >"$dir/brackets" ;;

@@ -17,8 +17,16 @@ public:
     // knows which one is missing.
     static FileError forFile(const QString &path, int errorNumber);
 
+    // A German sentence naming the file for the errors a user meets when a
+    // file is read or written: "„x.csv“ ist ein Ordner.", "Der Ordner „y“
+    // ist voll." ...; other errors with the system's own text.
+    static QString describe(const QString &path, int errorNumber);
+
     const QString &description() const { return m_description; }
+    // The system's error number for an error from `fromErrno`, else 0.
+    int errorNumber() const { return m_errorNumber; }
 
 private:
     QString m_description;
+    int m_errorNumber = 0;
 };

@@ -11,12 +11,19 @@
 //                                   FOLDER/import.dat
 //   change_child merge FOLDER       the merge of the conflict copies beside
 //                                   FOLDER/vokabix2.dat, as vokabix2-liste merge
+//   change_child start FOLDER       the trainer's start: a change cut off in
+//                                   place is rolled back, an incomplete end set aside
+//
+// A last argument "--no-new-files" makes FOLDER a folder that takes no new
+// file (as for a user who may write the word file but not the folder), so the
+// change is made in place.
 //
 // Exit codes: 2 usage, 3 the word file does not open, 4 the page has fewer than
 // two words, 5 a file error (its text on standard error).
 #include "conflictcopies.h"
 #include "conflictmerge.h"
 #include "fileerror.h"
+#include "osfile.h"
 #include "pageimport.h"
 #include "twort.h"
 #include "wordstore.h"
@@ -83,6 +90,18 @@ int writeBack(const QDir &folder, qint32 page)
     return 0;
 }
 
+int start(const QDir &folder)
+{
+    waitForGo();
+    WordStore store(folder.filePath(QString::fromLatin1(WordFile::kFileName)));
+    if (!store.openAtStart()) {
+        std::fprintf(stderr, "%s\n", qPrintable(store.startProblem()));
+        return 3;
+    }
+    done();
+    return 0;
+}
+
 int import(const QDir &folder, qint32 page)
 {
     waitForGo();
@@ -107,18 +126,25 @@ int merge(const QDir &folder)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments();
+    QStringList args = app.arguments();
+    if (args.size() > 2 && args.last() == QLatin1String("--no-new-files")) {
+        args.removeLast();
+        osfile::refuseNewFilesForTesting(args.at(2));
+    }
     try {
         if ((args.size() == 3 || args.size() == 4) && args.at(1) == QLatin1String("writeback"))
             return writeBack(QDir(args.at(2)), args.size() == 4 ? args.at(3).toInt() : kWriteBackPage);
         if (args.size() == 3 && args.at(1) == QLatin1String("merge"))
             return merge(QDir(args.at(2)));
+        if (args.size() == 3 && args.at(1) == QLatin1String("start"))
+            return start(QDir(args.at(2)));
         if (args.size() == 4 && args.at(1) == QLatin1String("import"))
             return import(QDir(args.at(2)), args.at(3).toInt());
     } catch (const FileError &error) {
         std::fprintf(stderr, "%s\n", error.what());
         return 5;
     }
-    std::fprintf(stderr, "usage: change_child writeback FOLDER [PAGE] | import FOLDER PAGE | merge FOLDER\n");
+    std::fprintf(stderr, "usage: change_child writeback FOLDER [PAGE] | import FOLDER PAGE | merge FOLDER "
+                         "| start FOLDER [--no-new-files]\n");
     return 2;
 }

@@ -7,6 +7,7 @@
 #include "wordstore.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTest>
 
@@ -19,10 +20,12 @@ struct Outcome
     QString err;
 };
 
-Outcome runCommand(const QStringList &arguments, const QString &folder)
+Outcome runCommand(const QStringList &arguments, const QString &folder, const QString &standardOutput = {})
 {
     QProcess process;
     process.setWorkingDirectory(folder);
+    if (!standardOutput.isEmpty())
+        process.setStandardOutputFile(standardOutput);
     process.start(QStringLiteral(LIST_COMMAND), arguments);
     Outcome outcome;
     if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
@@ -55,6 +58,11 @@ private slots:
     void refusedListWritesNothing();
     void usageErrors_data();
     void usageErrors();
+    void learnedWordsNeverReplaced_data();
+    void learnedWordsNeverReplaced();
+    void failedWritesAndFilesNamed_data();
+    void failedWritesAndFilesNamed();
+    void printsEveryRefusedRow();
     void exportImportRoundTrip();
     void importedWordsAreNewWords();
     void appendWhileTrainerWritesBack();
@@ -145,6 +153,118 @@ void TestListCommand::usageErrors()
     QVERIFY2(outcome.err.contains(message), qPrintable(outcome.err));
     QVERIFY(outcome.out.isEmpty());
     QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList({"liste.csv", "vokabix2.dat"}));
+}
+
+void TestListCommand::learnedWordsNeverReplaced_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("message");
+    const QString wordFile = QStringLiteral("„%1“ ist eine Wörterdatei mit Wörtern und wird nicht überschrieben. Bitte "
+                                            "wählen Sie einen anderen Namen; Wörter einer Liste kommen mit „import "
+                                            "--append“ hinzu.");
+    const QString append = QStringLiteral(" Um die Wörter der Liste hinzuzufügen, geben Sie „--append %1“ statt „-o“ an.");
+    const QString learned = QStringLiteral("„%1“ hält gelernte Wörter und wird nicht ersetzt.") + append;
+    const QString named = QStringLiteral("„%1“ ist die Wörterdatei des Ordners und wird nicht ersetzt.") + append;
+    for (const char *target : {"vokabix2.dat", "gelernt.dat"}) {
+        const QString t = QString::fromLatin1(target);
+        QTest::newRow(qPrintable("export " + t)) << QStringList{"export", "-o", t} << t << wordFile.arg(t);
+        QTest::newRow(qPrintable("pdf " + t)) << QStringList{"pdf", "-o", t} << t << wordFile.arg(t);
+    }
+    QTest::newRow("import vokabix2.dat") << QStringList{"import", "liste.csv", "-o", "vokabix2.dat"}
+        << QStringLiteral("vokabix2.dat") << named.arg(QStringLiteral("vokabix2.dat"));
+    QTest::newRow("import gelernt.dat") << QStringList{"import", "liste.csv", "-o", "gelernt.dat"}
+        << QStringLiteral("gelernt.dat") << learned.arg(QStringLiteral("gelernt.dat"));
+    // Named as the word file, even before any word was practised.
+    QTest::newRow("import VOKABIX2.DAT of new words") << QStringList{"import", "liste.csv", "-o", "VOKABIX2.DAT"}
+        << QStringLiteral("VOKABIX2.DAT") << named.arg(QStringLiteral("VOKABIX2.DAT"));
+}
+
+void TestListCommand::learnedWordsNeverReplaced()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, target);
+    QFETCH(QString, message);
+    TestFolder folder;
+    const QByteArray learned = fileBytes(sampleWords());
+    folder.write("vokabix2.dat", learned);
+    folder.write("gelernt.dat", learned);
+    const QByteArray fresh = fileBytes({testWord(9, "novus", "neu")});
+    folder.write("VOKABIX2.DAT", fresh);
+    folder.write("import.dat", fresh);
+    folder.write("liste.csv", "1;amare;lieben\n");
+    const QStringList files = QDir(folder.path()).entryList(QDir::Files | QDir::Hidden);
+
+    const Outcome outcome = runCommand(arguments, folder.path());
+    QCOMPARE(outcome.exitCode, 1);
+    QCOMPARE(outcome.err.trimmed().split(u'\n').last(), message);
+    QCOMPARE(folder.read(target), target == u"VOKABIX2.DAT" ? fresh : learned);
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), files);
+
+    // New words from a list still replace new words.
+    QCOMPARE(runCommand({"import", "liste.csv", "-o", "import.dat"}, folder.path()).exitCode, 0);
+    QCOMPARE(recordsOf(folder.read("import.dat")).first().Latein.text(), QByteArray("amare"));
+}
+
+void TestListCommand::failedWritesAndFilesNamed_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("standardOutput");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("message");
+    // Files are written to a link to the full device: a program that
+    // replaced its output would replace the link, never the device.
+    if (QFileInfo::exists(QStringLiteral("/dev/full"))) {
+        QTest::newRow("export_to_full_standard_output") << QStringList{"export"} << QStringLiteral("/dev/full") << 1
+            << QStringLiteral("Die Standardausgabe ist voll; die Liste ist nicht vollständig geschrieben.");
+        for (const QStringList &arguments : {QStringList{"export", "-o", "voll"}, QStringList{"pdf", "-o", "voll"},
+                                             QStringList{"import", "liste.csv", "-o", "voll"}})
+            QTest::newRow(qPrintable(arguments.first() + "_to_full_device")) << arguments << QString() << 1
+                << QStringLiteral("„voll“ lässt sich nicht speichern: „voll“ ist voll.");
+    }
+    QTest::newRow("missing_word_file") << QStringList{"export", "--file", "fehlt.dat", "-o", "liste2.csv"} << QString() << 1
+        << QStringLiteral("Die Wörterdatei lässt sich nicht öffnen: „fehlt.dat“ gibt es nicht.");
+    QTest::newRow("missing_list") << QStringList{"import", "fehlt.csv", "-o", "neu.dat"} << QString() << 1
+        << QStringLiteral("Die Liste lässt sich nicht öffnen: „fehlt.csv“ gibt es nicht.");
+    QTest::newRow("output_is_a_folder") << QStringList{"export", "-o", "ordner"} << QString() << 1
+        << QStringLiteral("„ordner“ lässt sich nicht speichern: „ordner“ ist ein Ordner.");
+    QTest::newRow("one_word") << QStringList{"export", "--page", "1", "-o", "eins.csv"} << QString() << 0
+        << QStringLiteral("1 Wort in „eins.csv“ gespeichert.");
+}
+
+void TestListCommand::failedWritesAndFilesNamed()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, standardOutput);
+    QFETCH(int, exitCode);
+    QFETCH(QString, message);
+    TestFolder folder;
+    folder.write("vokabix2.dat", fileBytes({testWord(1, "rosa", "die Rose"), testWord(2, "via", "Weg")}));
+    folder.write("liste.csv", "1;amare;lieben\n");
+    QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("ordner")));
+    QVERIFY(QFile::link(QStringLiteral("/dev/full"), folder.file("voll")));
+    const Outcome outcome = runCommand(arguments, folder.path(), standardOutput);
+    QCOMPARE(outcome.exitCode, exitCode);
+    // The last line: a PDF may start with a note of the platform.
+    QCOMPARE(outcome.err.trimmed().split(u'\n').last(), message);
+    const QStringList files = (exitCode == 0 ? QStringList{"eins.csv"} : QStringList{}) + QStringList{"liste.csv", "vokabix2.dat"};
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoSymLinks), files);
+    QCOMPARE(QFileInfo(folder.file("voll")).symLinkTarget(), QStringLiteral("/dev/full"));
+}
+
+void TestListCommand::printsEveryRefusedRow()
+{
+    TestFolder folder;
+    QByteArray list = "Seite;Latein;Deutsch\n";
+    for (int i = 0; i < 10000; ++i)
+        list += "1;;leer\n";
+    folder.write("liste.csv", list);
+    const Outcome outcome = runCommand({"import", "liste.csv", "-o", "neu.dat"}, folder.path());
+    QCOMPARE(outcome.exitCode, 1);
+    const QStringList lines = outcome.err.trimmed().split(u'\n');
+    QCOMPARE(lines.size(), 10001);
+    QCOMPARE(lines[9999], QStringLiteral("Zeile 10001, Feld „Latein“: Der lateinische Text fehlt."));
+    QVERIFY(!QFileInfo::exists(folder.file("neu.dat")));
 }
 
 void TestListCommand::exportImportRoundTrip()

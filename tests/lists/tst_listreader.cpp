@@ -44,6 +44,8 @@ class TestListReader : public QObject
 private slots:
     void readsForms_data();
     void readsForms();
+    void realWorldLists_data();
+    void realWorldLists();
     void refuses_data();
     void refuses();
     void reportsEveryRefusedRow();
@@ -89,6 +91,115 @@ void TestListReader::readsForms()
     QCOMPARE(reading.rows[0].german, QStringLiteral("lieben"));
     QCOMPARE(reading.rows[1].latin, QStringLiteral("rosa; rosae"));
     QCOMPARE(reading.rows[1].german, QStringLiteral("die Rose"));
+}
+
+void TestListReader::realWorldLists_data()
+{
+    // Each list byte for byte as its program saves it; `words` as
+    // "page|Latin|German", or the messages of the refusal.
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<std::optional<qint32>>("page");
+    QTest::addColumn<QStringList>("words");
+    QTest::addColumn<QStringList>("refusal");
+    const std::optional<qint32> none;
+    const auto on = [](qint32 p) { return std::optional<qint32>(p); };
+    QTest::newRow("excel_csv_windows_1252")
+        << QByteArray("Seite;Latein;Deutsch\r\n1;puella;M\xE4""dchen\r\n1;amo, amavi, amatum;lieben\r\n1;\"Caesar \"\"Imperator\"\"\";Kaiser\r\n")
+        << none << QStringList{u"1|puella|Mädchen"_qs, u"1|amo, amavi, amatum|lieben"_qs, u"1|Caesar \"Imperator\"|Kaiser"_qs} << QStringList{};
+    QTest::newRow("excel_csv_utf8")
+        << QByteArray("\xEF\xBB\xBFSeite;Latein;Deutsch\r\n1;puella;M\xC3\xA4""dchen\r\n2;\xC3\xA6tas;Zeitalter\r\n")
+        << none << QStringList{u"1|puella|Mädchen"_qs, u"2|ætas|Zeitalter"_qs} << QStringList{};
+    QTest::newRow("excel_sep_line_page_given")
+        << QByteArray("sep=;\r\nSeite;Latein;Deutsch\r\n12;amo;lieben\r\n") << on(12)
+        << QStringList{u"12|amo|lieben"_qs} << QStringList{};
+    QTest::newRow("excel_sep_line_comma")
+        << QByteArray("sep=,\r\nSeite,Latein,Deutsch\r\n12,amo;amas,lieben\r\n") << none
+        << QStringList{u"12|amo;amas|lieben"_qs} << QStringList{};
+    QTest::newRow("calc_comma_lf")
+        << QByteArray("Seite,Latein,Deutsch\n1,\"amo, amavi\",lieben\n1,puella,M\xC3\xA4""dchen\n") << none
+        << QStringList{u"1|amo, amavi|lieben"_qs, u"1|puella|Mädchen"_qs} << QStringList{};
+    QTest::newRow("calc_quote_all_text_cells_keeps_inner_blanks")
+        << QByteArray("\"Seite\",\"Latein\",\"Deutsch\"\n1,\" amo \",\"lieben \"\n") << none
+        << QStringList{u"1| amo |lieben "_qs} << QStringList{};
+    QTest::newRow("calc_quote_all_text_cells_blank_latin")
+        << QByteArray("\"Seite\",\"Latein\",\"Deutsch\"\n1,\"amo\",\"lieben\"\n1,\"   \",\"leer\"\n") << none
+        << QStringList{} << QStringList{u"Zeile 3, Feld „Latein“: Der lateinische Text fehlt."_qs};
+    QTest::newRow("google_sheets_crlf_no_last_line_end")
+        << QByteArray("Seite,Latein,Deutsch\r\n1,amo,lieben\r\n1,\"amo, amavi\",lieben") << none
+        << QStringList{u"1|amo|lieben"_qs, u"1|amo, amavi|lieben"_qs} << QStringList{};
+    QTest::newRow("flashcard_export_html")
+        << QByteArray("#separator:tab\n#html:true\n#tags column:3\n"
+                      "amo<br>amavi\t<b>lieben</b>&nbsp;&amp; m\xC3\xB6gen\t\n"
+                      "<div>puella</div><div>puellae</div>\tM&auml;dchen &lt;f&gt;\tlatein\n") << on(3)
+        << QStringList{u"3|amo, amavi|lieben & mögen"_qs, u"3|puella, puellae|M&auml;dchen <f>"_qs} << QStringList{};
+    QTest::newRow("flashcard_export_plain_without_page")
+        << QByteArray("#separator:tab\n#html:false\namo\tlieben\n") << none
+        << QStringList{} << QStringList{u"Die Liste nennt keine Seiten. Bitte geben Sie eine Seite für alle Zeilen an."_qs};
+    QTest::newRow("flashcard_export_pipe")
+        << QByteArray("#separator:Pipe\n#html:false\n#deck column:3\namo|lieben|Latein\n") << on(5)
+        << QStringList{u"5|amo|lieben"_qs} << QStringList{};
+    QTest::newRow("flashcard_separator_unknown")
+        << QByteArray("#separator:Space\namo lieben\n") << on(5)
+        << QStringList{} << QStringList{u"Zeile 1: Das Trennzeichen „Space“ wird nicht unterstützt; möglich sind tab, comma, semicolon und pipe."_qs};
+    QTest::newRow("utf8_list_with_one_windows_1252_row")
+        << QByteArray("Seite;Latein;Deutsch\r\n1;puella;M\xC3\xA4""dchen\r\n1;caf\xE9;x\r\n") << none
+        << QStringList{} << QStringList{u"Zeile 3: Die Zeile ist nicht wie die übrigen Zeilen als UTF-8 gespeichert. Bitte speichern Sie die ganze Liste als UTF-8."_qs};
+    QTest::newRow("utf8_bom_with_one_windows_1252_row")
+        << QByteArray("\xEF\xBB\xBF""1;amo;lieben\r\n1;M\xE4nner;x\r\n") << none
+        << QStringList{} << QStringList{u"Zeile 2: Die Zeile ist nicht wie die übrigen Zeilen als UTF-8 gespeichert. Bitte speichern Sie die ganze Liste als UTF-8."_qs};
+    QTest::newRow("padded_columns_headerless")
+        << QByteArray("amo;ich liebe;\r\npuella;M\xC3\xA4""dchen;;\r\n") << on(2)
+        << QStringList{u"2|amo|ich liebe"_qs, u"2|puella|Mädchen"_qs} << QStringList{};
+    QTest::newRow("padded_columns_with_header")
+        << QByteArray("Seite;Latein;Deutsch;;\r\n1;amo;lieben;;\r\n") << none
+        << QStringList{u"1|amo|lieben"_qs} << QStringList{};
+    QTest::newRow("principal_parts_semicolon")
+        << QByteArray("amo, amavi, amatum;lieben\r\n") << on(4)
+        << QStringList{u"4|amo, amavi, amatum|lieben"_qs} << QStringList{};
+    QTest::newRow("principal_parts_tab")
+        << QByteArray("4\tamo, amavi, amatum\tlieben; gern haben\r\n4\tdo, dedi, datum\tgeben\r\n") << none
+        << QStringList{u"4|amo, amavi, amatum|lieben; gern haben"_qs, u"4|do, dedi, datum|geben"_qs} << QStringList{};
+    QTest::newRow("principal_parts_comma_quoted")
+        << QByteArray("4,\"amo, amavi, amatum\",lieben\r\n4,\"do, dedi, datum\",geben\r\n") << none
+        << QStringList{u"4|amo, amavi, amatum|lieben"_qs, u"4|do, dedi, datum|geben"_qs} << QStringList{};
+    QTest::newRow("headerless_word_seite")
+        << QByteArray("3;pagina;Seite\r\n3;lingua;Deutsch\r\n") << none
+        << QStringList{u"3|pagina|Seite"_qs, u"3|lingua|Deutsch"_qs} << QStringList{};
+    QTest::newRow("header_in_another_language")
+        << QByteArray("Latin;German\r\namo;lieben\r\n") << on(1)
+        << QStringList{} << QStringList{u"Zeile 1 sieht wie eine Kopfzeile aus, vielleicht in einer anderen Sprache. Bitte nennen Sie die Spalten „Seite“, „Latein“ und „Deutsch“ oder löschen Sie die Zeile."_qs};
+    QTest::newRow("row_with_more_columns_than_the_layout")
+        << QByteArray("1;amo;lieben\r\n1;puella;M\xC3\xA4""dchen;Notiz\r\n1;via;Weg\r\n") << none
+        << QStringList{} << QStringList{u"Zeile 2: Zu viele Spalten (4 statt 3)."_qs};
+    QTest::newRow("c1_control_character")
+        << QByteArray("1;a\xC2\x81""b;x\r\n") << none
+        << QStringList{} << QStringList{u"Zeile 1, Feld „Latein“: Der Text enthält ein Steuerzeichen (U+0081)."_qs};
+    QTest::newRow("headerless_empty_german_first")
+        << QByteArray("1;amo;\r\n1;puella;M\xC3\xA4""dchen\r\n") << none
+        << QStringList{} << QStringList{u"Zeile 1, Feld „Deutsch“: Der deutsche Text fehlt."_qs};
+    QTest::newRow("empty_german")
+        << QByteArray("Seite;Latein;Deutsch\r\n1;amo;\r\n1;puella;\" \"\r\n") << none
+        << QStringList{} << QStringList{u"Zeile 2, Feld „Deutsch“: Der deutsche Text fehlt."_qs,
+                                        u"Zeile 3, Feld „Deutsch“: Der deutsche Text fehlt."_qs};
+}
+
+void TestListReader::realWorldLists()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(std::optional<qint32>, page);
+    QFETCH(QStringList, words);
+    QFETCH(QStringList, refusal);
+    const ListReading reading = readList(bytes, page);
+    if (!refusal.isEmpty()) {
+        QVERIFY(!reading.accepted());
+        QCOMPARE(reading.messages(), refusal);
+        return;
+    }
+    QVERIFY2(reading.accepted(), qPrintable(reading.messages().join(u'\n')));
+    QStringList read;
+    for (const ListRow &row : reading.rows)
+        read << QStringLiteral("%1|%2|%3").arg(row.page).arg(row.latin, row.german);
+    QCOMPARE(read, words);
 }
 
 void TestListReader::refuses_data()
@@ -208,7 +319,7 @@ void TestListReader::roundTrip()
         testWord(12, "amare", "lieben, gern haben"),
         testWord(-3, "rosa; rosae", "die \"Rose\""),
         testWord(12, "  spatium ", "Raum\tZeit"),
-        testWord(2147483647, "caelum", ""),
+        testWord(2147483647, "caelum", "Himmel"),
         testWord(7, "\x80uro \xE4\xF6\xFC\xDF \x8C\x9C \x85", "\x93zitiert\x94, \x96 Strich"),
         testWord(7, QByteArray(80, 'l').constData(), QByteArray(80, 'd').constData()),
         testWord(8, "\xA0spatium\xA0", "Ende \x85"),

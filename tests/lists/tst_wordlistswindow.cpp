@@ -9,6 +9,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -27,6 +28,16 @@ bool waitIdle(WordListsWindow &window)
         return true;
     QSignalSpy idle(&window, &WordListsWindow::idle);
     return idle.wait(30000);
+}
+
+// Shows the window and its preview of `list` once both are read.
+bool showsList(WordListsWindow &window, const QString &list)
+{
+    window.show();
+    if (!waitIdle(window))
+        return false;
+    window.openList(list);
+    return waitIdle(window);
 }
 
 QStringList rowTexts(const QTableWidget *table, int row)
@@ -48,6 +59,9 @@ private slots:
     void takesACleanList();
     void pageForAllRowsThroughTheKeyboard();
     void exportsChosenPage();
+    void withoutWordFileNothingToTake();
+    void failedTakeKeepsPreview();
+    void reasonsStayInView();
 };
 
 void TestWordListsWindow::previewMarksRefusedRows()
@@ -57,10 +71,7 @@ void TestWordListsWindow::previewMarksRefusedRows()
     folder.write("vokabix2.dat", wordFile);
     folder.write("liste.csv", "Seite;Latein;Deutsch\n3;rosa;Rose\n3;;leer\n4;via;Weg \xC5\x82\n");
     WordListsWindow window;
-    window.show();
-    QVERIFY(waitIdle(window));
-    window.openList(folder.file("liste.csv"));
-    QVERIFY(waitIdle(window));
+    QVERIFY(showsList(window, folder.file("liste.csv")));
 
     QCOMPARE(control<QTableWidget>(window, "previewTable")->rowCount(), 3);
     QCOMPARE(rowTexts(control<QTableWidget>(window, "previewTable"), 0), QStringList({"3", "rosa", "Rose", ""}));
@@ -87,10 +98,7 @@ void TestWordListsWindow::takesACleanList()
     // Page 3 has room for one more word only: the preview counts the file.
     folder.write("liste.csv", "3;rosa;Rose\n5;via;Weg\n5;rex;K\xC3\xB6nig\n3;mare;Meer\n");
     WordListsWindow window;
-    window.show();
-    QVERIFY(waitIdle(window));
-    window.openList(folder.file("liste.csv"));
-    QVERIFY(waitIdle(window));
+    QVERIFY(showsList(window, folder.file("liste.csv")));
     QCOMPARE(rowTexts(control<QTableWidget>(window, "previewTable"), 3).at(3),
              QStringLiteral("Zeile 4: Seite 3 hätte damit mehr als 101 Wörter (100 stehen schon in der Wörterdatei)."));
     QVERIFY(!control<QPushButton>(window, "takeButton")->isEnabled());
@@ -130,9 +138,11 @@ void TestWordListsWindow::pageForAllRowsThroughTheKeyboard()
     QVERIFY(control<QLabel>(window, "previewLabel")->text().contains(QStringLiteral("Die Liste nennt keine Seiten")));
     QVERIFY(!control<QPushButton>(window, "takeButton")->isEnabled());
 
+    // The box's own letter ticks it, as a click a moment later: the test
+    // waits for it, or the click would come during later steps.
     QTest::keyClick(&window, Qt::Key_S, Qt::AltModifier);
     QVERIFY(control<QCheckBox>(window, "pageCheck")->hasFocus());
-    QTest::keyClick(control<QCheckBox>(window, "pageCheck"), Qt::Key_Space);
+    QTRY_VERIFY(control<QCheckBox>(window, "pageCheck")->isChecked());
     QVERIFY(waitIdle(window));
     QTest::keyClick(control<QCheckBox>(window, "pageCheck"), Qt::Key_Tab);
     QVERIFY(control<QSpinBox>(window, "pageSpin")->hasFocus());
@@ -167,6 +177,62 @@ void TestWordListsWindow::exportsChosenPage()
     QVERIFY(waitIdle(window));
     QVERIFY(folder.read("seite2.pdf").startsWith("%PDF"));
     QCOMPARE(control<QLabel>(window, "resultLabel")->text(), QStringLiteral("2 Wörter von Seite 2 als PDF gespeichert."));
+
+    // Neither goes over the word file.
+    const QByteArray wordFile = folder.read("vokabix2.dat");
+    window.exportTo(folder.file("vokabix2.dat"));
+    QVERIFY(waitIdle(window));
+    QVERIFY(control<QLabel>(window, "resultLabel")->text().contains(QStringLiteral("wird nicht überschrieben")));
+    window.savePdfTo(folder.file("vokabix2.dat"));
+    QVERIFY(waitIdle(window));
+    QVERIFY(control<QLabel>(window, "resultLabel")->text().contains(QStringLiteral("wird nicht überschrieben")));
+    QCOMPARE(folder.read("vokabix2.dat"), wordFile);
+}
+
+void TestWordListsWindow::withoutWordFileNothingToTake()
+{
+    TestFolder folder;
+    folder.write("liste.csv", "Seite;Latein;Deutsch\n3;rosa;Rose\n");
+    WordListsWindow window;
+    QVERIFY(showsList(window, folder.file("liste.csv")));
+    QCOMPARE(rowTexts(control<QTableWidget>(window, "previewTable"), 0), QStringList({"3", "rosa", "Rose", ""}));
+    QVERIFY(control<QLabel>(window, "previewLabel")->text().contains(QStringLiteral("keine Wörterdatei „vokabix2.dat“")));
+    QVERIFY(!control<QPushButton>(window, "takeButton")->isEnabled());
+    QVERIFY(!QFileInfo::exists(folder.file("vokabix2.dat")));
+}
+
+void TestWordListsWindow::failedTakeKeepsPreview()
+{
+    TestFolder folder;
+    folder.write("vokabix2.dat", fileBytes({testWord(3, "amare", "lieben")}));
+    folder.write("liste.csv", "Seite;Latein;Deutsch\n3;rosa;Rose\n3;via;Weg\n");
+    WordListsWindow window;
+    QVERIFY(showsList(window, folder.file("liste.csv")));
+    QVERIFY(control<QPushButton>(window, "takeButton")->isEnabled());
+    // The word file is gone between the preview and the click.
+    QVERIFY(QFile::remove(folder.file("vokabix2.dat")));
+    QTest::mouseClick(control<QPushButton>(window, "takeButton"), Qt::LeftButton);
+    QVERIFY(waitIdle(window));
+    QVERIFY(control<QLabel>(window, "resultLabel")->text().startsWith(QStringLiteral("Nichts übernommen.")));
+    QCOMPARE(control<QTableWidget>(window, "previewTable")->rowCount(), 2);
+    QCOMPARE(rowTexts(control<QTableWidget>(window, "previewTable"), 1), QStringList({"3", "via", "Weg", ""}));
+}
+
+void TestWordListsWindow::reasonsStayInView()
+{
+    TestFolder folder;
+    folder.write("vokabix2.dat", fileBytes({testWord(3, "amare", "lieben")}));
+    const QByteArray longText(81, 'W');
+    folder.write("liste.csv", "Seite;Latein;Deutsch\n3;" + longText + ";lang\nsieben;via;Weg\n");
+    WordListsWindow window;
+    QVERIFY(showsList(window, folder.file("liste.csv")));
+    const QTableWidget *table = control<QTableWidget>(window, "previewTable");
+    // The reason column starts well inside the table, and the tip holds the whole text.
+    QVERIFY(table->columnViewportPosition(3) < table->viewport()->width() * 3 / 4);
+    QVERIFY(table->item(0, 1)->toolTip().startsWith(QString::fromLatin1(longText)));
+    QVERIFY(table->item(0, 1)->toolTip().contains(QStringLiteral("81 Zeichen")));
+    // A page that could not be read is shown as the list gives it.
+    QCOMPARE(rowTexts(table, 1).at(0), QStringLiteral("sieben"));
 }
 
 QTEST_MAIN(TestWordListsWindow)
