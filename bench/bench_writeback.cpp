@@ -66,9 +66,7 @@ double median(std::vector<double> values)
 
 int main(int argc, char **argv)
 {
-    // A folder on the disk under test may be given; fsync costs differ.
-    QTemporaryDir dir(argc > 1 ? QDir(QString::fromLocal8Bit(argv[1])).filePath("bench-XXXXXX")
-                               : QDir::tempPath() + "/bench-XXXXXX");
+    QTemporaryDir dir(benchFolderTemplate(argc, argv));
     if (!dir.isValid())
         return 1;
     const QString path = dir.filePath("vokabix2.dat");

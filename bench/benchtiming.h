@@ -1,6 +1,7 @@
 #pragma once
 
 // Timing and the plain-read baseline shared by the benchmarks.
+#include <QDir>
 #include <QFile>
 #include <QString>
 
@@ -10,6 +11,14 @@
 #include <vector>
 
 #include <unistd.h>
+
+// Where a benchmark keeps its files: under the folder given as its first
+// argument (the disk under test; fsync costs differ), else the temporary one.
+inline QString benchFolderTemplate(int argc, char **argv)
+{
+    return argc > 1 ? QDir(QString::fromLocal8Bit(argv[1])).filePath(QStringLiteral("bench-XXXXXX"))
+                    : QDir::tempPath() + QStringLiteral("/bench-XXXXXX");
+}
 
 inline double medianMs(int runs, const std::function<void()> &work)
 {

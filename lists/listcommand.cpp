@@ -5,6 +5,7 @@
 #include "listreader.h"
 #include "listwords.h"
 #include "listwriter.h"
+#include "mergecommand.h"
 #include "wordfile.h"
 
 #include <QCommandLineParser>
@@ -24,6 +25,7 @@ const char *const kHelp =
     "                        [--progress] [-o AUSGABE]\n"
     "  vokabix2-liste import LISTE [--page N] (-o NEUE_WORTDATEI | --append WORTDATEI)\n"
     "  vokabix2-liste pdf [--file WORTDATEI] [--page N]... -o AUSGABE.pdf\n"
+    "  vokabix2-liste merge [KOPIE]... [--file WORTDATEI]\n"
     "\n"
     "Wortlisten für Vokabix2: Wörter als Liste für eine Tabellenkalkulation ausgeben,\n"
     "eine Liste in Wörter übernehmen, Seiten als PDF zum Ausdrucken speichern.\n"
@@ -35,6 +37,8 @@ const char *const kHelp =
     "           ; , oder Tabulator) als neue Wörterdatei speichern (-o, etwa import.dat\n"
     "           für Seitenimport) oder an eine Wörterdatei anhängen (--append).\n"
     "  pdf      Eine druckbare Liste (A4) mit einer Tabelle Latein | Deutsch je Seite.\n"
+    "  merge    Konfliktkopien der Wörterdatei Wort für Wort übernehmen\n"
+    "           (vokabix2-liste merge --help).\n"
     "\n"
     "Optionen:\n"
     "  --file WORTDATEI     Die Wörterdatei (Vorgabe: vokabix2.dat im Arbeitsordner).\n"
@@ -264,6 +268,8 @@ private:
 
 int runListCommand(const QStringList &arguments, QIODevice &output, QIODevice &errors)
 {
+    if (arguments.value(1) == u"merge")
+        return runMergeCommand(arguments, output, errors);
     return Run(output, errors).run(arguments);
 }
 

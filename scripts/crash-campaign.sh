@@ -13,9 +13,14 @@
 # left the old content, the new one, or something else (failures).
 # Not part of the test run.
 #
-#   scripts/crash-campaign.sh [KILLS]
+# Then the merge rounds: merges of a conflict copy killed the same way; the
+# word file must be the old or the merged content, the copy beside it or in
+# "Sicherungen" (never lost), and the merge run again must give the same result.
 #
-# KILLS defaults to 1000. Exits 1 when a check fails; the folders of failed
+#   scripts/crash-campaign.sh [KILLS [MERGE_KILLS]]
+#
+# KILLS defaults to 1000, MERGE_KILLS to 200. Exits 1 when a check fails; the folders of failed
 # rounds are kept in build-release/crash-campaign.
 set -euo pipefail
-exec "$(dirname "$0")/campaign.sh" crash_campaign "${1:-1000}" 3600
+"$(dirname "$0")/campaign.sh" crash_campaign "${1:-1000}" 3600
+"$(dirname "$0")/campaign.sh" crash_campaign "${2:-200}" 1800 --mode merge

@@ -40,6 +40,9 @@ seed() {
       { printf '\x06\x02'; cat "$tmp/three.dat"; printf 'rest'; } >"$dir/delete_with_tail"
       { printf '\x03\x7f'; cat "$tmp/one.dat"; } >"$dir/add_to_a_long_page"
       { printf '\x00\x00'; head -c 332 /dev/zero | tr '\0' 'X'; cat "$tmp/one.dat"; } >"$dir/not_a_word" ;;
+    fuzz_merge)  # records in the file, records the copy shares, records
+      { printf '\x05\x03'; cat "$tmp/one.dat" "$tmp/three.dat"; } >"$dir/shared_and_new"
+      { printf '\x1e\x1e'; cat "$tmp/three.dat" "$tmp/three.dat"; } >"$dir/the_same_twice" ;;
     fuzz_settings)  # mode byte, settings file
       printf '\x00\x0c\x00\x00\x00\x01\x00\x00\x00\x01\x00\x00\x00\x01\x01\x00\x00' >"$dir/page_12"
       printf '\x00\x05\x00' >"$dir/short"

@@ -3,11 +3,14 @@
 // line on its standard input, makes the change, prints "done" with the moments
 // (CLOCK_MONOTONIC, ns) the change began and ended, and exits 0.
 //
-//   change_child writeback FOLDER   the trainer's write-back of page 7 of
+//   change_child writeback FOLDER [PAGE]
+//                                   the trainer's write-back of PAGE (7) of
 //                                   FOLDER/vokabix2.dat: one word practised and
 //                                   retyped, one deleted, one new
 //   change_child import FOLDER PAGE the importer's import of PAGE from
 //                                   FOLDER/import.dat
+//   change_child merge FOLDER       the merge of the conflict copies beside
+//                                   FOLDER/vokabix2.dat, as vokabix2-liste merge
 //   change_child start FOLDER       the trainer's start: a change cut off in
 //                                   place is rolled back, an incomplete end set aside
 //
@@ -15,8 +18,10 @@
 // file (as for a user who may write the word file but not the folder), so the
 // change is made in place.
 //
-// Exit codes: 2 usage, 3 the word file does not open, 4 page 7 has fewer than
+// Exit codes: 2 usage, 3 the word file does not open, 4 the page has fewer than
 // two words, 5 a file error (its text on standard error).
+#include "conflictcopies.h"
+#include "conflictmerge.h"
 #include "fileerror.h"
 #include "osfile.h"
 #include "pageimport.h"
@@ -61,12 +66,12 @@ void done()
     std::fflush(stdout);
 }
 
-int writeBack(const QDir &folder)
+int writeBack(const QDir &folder, qint32 page)
 {
     WordStore store(folder.filePath(QString::fromLatin1(WordFile::kFileName)));
     if (!store.openAtStart())
         return 3;
-    store.LadeLektion(kWriteBackPage);
+    store.LadeLektion(page);
     if (store.Anzahl < 2)
         return 4;
     // Practised and retyped in place, removed from the middle, one appended.
@@ -77,7 +82,7 @@ int writeBack(const QDir &folder)
     std::memmove(&store.Woerter[removed], &store.Woerter[removed + 1],
                  size_t(store.Anzahl - removed - 1) * sizeof(TWort));
     --store.Anzahl;
-    store.Woerter[store.Anzahl++] = newWord(kWriteBackPage, "novum", "neu", "", 45000.5);
+    store.Woerter[store.Anzahl++] = newWord(page, "novum", "neu", "", 45000.5);
 
     waitForGo();
     store.SpeichereWoerter();
@@ -106,6 +111,16 @@ int import(const QDir &folder, qint32 page)
     return 0;
 }
 
+int merge(const QDir &folder)
+{
+    const QString path = folder.filePath(QString::fromLatin1(WordFile::kFileName));
+    const QStringList copies = conflictcopies::find(path);
+    waitForGo();
+    conflictmerge::mergeCopies(path, copies, true);
+    done();
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -117,8 +132,10 @@ int main(int argc, char **argv)
         osfile::refuseNewFilesForTesting(args.at(2));
     }
     try {
-        if (args.size() == 3 && args.at(1) == QLatin1String("writeback"))
-            return writeBack(QDir(args.at(2)));
+        if ((args.size() == 3 || args.size() == 4) && args.at(1) == QLatin1String("writeback"))
+            return writeBack(QDir(args.at(2)), args.size() == 4 ? args.at(3).toInt() : kWriteBackPage);
+        if (args.size() == 3 && args.at(1) == QLatin1String("merge"))
+            return merge(QDir(args.at(2)));
         if (args.size() == 3 && args.at(1) == QLatin1String("start"))
             return start(QDir(args.at(2)));
         if (args.size() == 4 && args.at(1) == QLatin1String("import"))
@@ -127,7 +144,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "%s\n", error.what());
         return 5;
     }
-    std::fprintf(stderr, "usage: change_child writeback FOLDER | import FOLDER PAGE | start FOLDER "
-                         "[--no-new-files]\n");
+    std::fprintf(stderr, "usage: change_child writeback FOLDER [PAGE] | import FOLDER PAGE | merge FOLDER "
+                         "| start FOLDER [--no-new-files]\n");
     return 2;
 }

@@ -11,12 +11,14 @@
 // must be the old or the new content and no journal may be left.
 //
 //   crash_campaign --child PATH --fixture DIR [--count KILLS] [--work DIR]
-//                  [--seed N] [--import-page P]
+//                  [--seed N] [--import-page P] [--mode merge]
 //
+// With --mode merge it kills merges of a conflict copy instead (mergerounds.cpp).
 // KILLS (default 1000) are shared evenly by write-backs and imports in both
 // kinds of folder. Exit code 0 only when every check held and that many kills
 // were made.
 #include "campaignkit.h"
+#include "mergerounds.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -310,6 +312,8 @@ int main(int argc, char **argv)
     QTemporaryDir temporary(QDir::tempPath() + QStringLiteral("/crash_campaign-XXXXXX"));
     const QString work = options.work.isEmpty() ? temporary.path() : options.work;
     const QString folder = QDir(work).filePath(QStringLiteral("round"));
+    if (wantsMergeRounds(app.arguments()))
+        return runMergeRounds(options, work);
     std::mt19937_64 random(options.seed);
     journalFolder = useJournalFolderIn(work);
 

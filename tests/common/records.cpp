@@ -43,6 +43,25 @@ QVector<TWort> recordsOf(const QByteArray &bytes)
     return words;
 }
 
+bool sameRecordsInAnyOrder(const QVector<TWort> &actual, const QVector<TWort> &expected)
+{
+    if (actual.size() != expected.size())
+        return false;
+    QVector<bool> used(actual.size(), false);
+    for (const TWort &e : expected) {
+        qsizetype i = 0;
+        for (; i < actual.size(); ++i) {
+            const bool same = e.isWord() ? GleicheWoerter(actual[i], e) : recordBytes(actual[i]) == recordBytes(e);
+            if (!used[i] && same)
+                break;
+        }
+        if (i == actual.size())
+            return false;
+        used[i] = true;
+    }
+    return true;
+}
+
 void compareRecords(const TWort &a, const TWort &e, TextBytes texts)
 {
     if (texts == TextBytes::All) {

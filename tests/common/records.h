@@ -15,6 +15,10 @@ QByteArray recordBytes(const TWort &word);
 QByteArray fileBytes(const QVector<TWort> &words);
 QVector<TWort> recordsOf(const QByteArray &bytes);
 
+// The same records, each as often, in any order (equal as GleicheWoerter
+// says, or in every byte for records that are not words).
+bool sameRecordsInAnyOrder(const QVector<TWort> &actual, const QVector<TWort> &expected);
+
 // How strictly compareRecords looks at the three texts: as the user sees them
 // (up to their length), or every byte of Art, Lektion and the texts.
 enum class TextBytes { Shown, All };

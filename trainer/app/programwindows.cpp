@@ -10,6 +10,7 @@
 #include "statisticswindow.h"
 
 #include "appstate.h"
+#include "conflictmerge.h"
 #include "wordfile.h"
 
 #include <QTime>
@@ -24,6 +25,9 @@ ProgramWindows::ProgramWindows(AppState &state)
 {
     if (m_form1->hasFileError())
         return;
+    // Before anything reads the words: the other computer's changes, which
+    // a sync tool left beside the word file as a conflict copy.
+    conflictmerge::mergeAtStart(state.store.Wortdatei.path(), state.store.lockTimeoutMs, state.store.notify);
     // Opened here, so the figures are those of the file as it is now, even
     // if a change replaced it before the reading began.
     auto file = std::make_shared<WordFile>(state.store.Wortdatei.path());

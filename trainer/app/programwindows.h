@@ -34,7 +34,8 @@ public:
     // it is at the start; their window is made as soon as they are in, so
     // that a read error is told at once. Every other window is made when it
     // is first asked for. When the word file cannot be opened, only the main
-    // window is made.
+    // window is made. Conflict copies of the word file are merged right after
+    // it is opened, before anything reads it.
     explicit ProgramWindows(AppState &state);
     ~ProgramWindows() override;
 

@@ -1,0 +1,106 @@
+// Merging a conflict copy of 100,000 words into a word file of 100,000 words
+// (lock, reading both, the merge, writing the result through the path of
+// every change with its sync, moving the copy into "Sicherungen"), against a
+// plain read of both files and a synced plain write of the result in the same
+// run. Target: at most 3 times the baseline.
+#include "benchtiming.h"
+#include "conflictmerge.h"
+#include "dailybackup.h"
+#include "twort.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr int kWords = 100000;
+constexpr int kPages = 1000;
+constexpr int kRounds = 11;
+
+// The other computer's version: every tenth word practised there, every
+// hundredth retyped, and a thousand new words.
+QByteArray versions(QByteArray *copy)
+{
+    QByteArray file;
+    for (int i = 0; i < kWords; ++i) {
+        TWort w = newWord(i % kPages, "verbum" + QByteArray::number(i), "Wort, Ausdruck", "", 45000 + i * 0.01);
+        file.append(reinterpret_cast<const char *>(&w), sizeof w);
+        if (i % 10 == 0) {
+            ++w.Richtig1;
+            w.Geuebt = w.Gefragt = 46000 + i * 0.001;
+            w.Status = 1;
+        }
+        if (i % 100 == 0)
+            w.Deutsch.setText("Wort (verbessert)");
+        copy->append(reinterpret_cast<const char *>(&w), sizeof w);
+    }
+    for (int i = 0; i < 1000; ++i) {
+        const TWort w = newWord(i, "novum" + QByteArray::number(i), "neu", "", 46100 + i * 0.01);
+        copy->append(reinterpret_cast<const char *>(&w), sizeof w);
+    }
+    return file;
+}
+
+void writeFile(const QString &path, const QByteArray &bytes, bool sync)
+{
+    QFile out(path);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)
+        || out.write(bytes) != bytes.size())
+        std::abort();
+    if (sync)
+        ::fsync(out.handle());
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QTemporaryDir dir(benchFolderTemplate(argc, argv));
+    if (!dir.isValid())
+        return 1;
+    const QString path = dir.filePath("vokabix2.dat");
+    const QString copyName = QStringLiteral("vokabix2.sync-conflict-20261217-101500-ABCDEF7.dat");
+    const QString copyPath = dir.filePath(copyName);
+    const QString resultPath = dir.filePath("ergebnis.dat");
+    QByteArray copy;
+    const QByteArray file = versions(&copy);
+    dailybackup::setTodayForTesting([] { return QDate(2026, 12, 17); });
+
+    std::vector<double> works, bases, ratios;
+    qint64 resultSize = 0;
+    long long sink = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        writeFile(path, file, false);
+        writeFile(copyPath, copy, false);
+        QFile::remove(dir.filePath("Sicherungen/") + copyName);
+        ::sync();
+        works.push_back(msOf([&] { conflictmerge::mergeCopies(path, {copyPath}, true); }));
+        const QByteArray result = [&] {
+            QFile f(path);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        }();
+        resultSize = result.size();
+        QFile::remove(resultPath);
+        ::sync();
+        bases.push_back(msOf([&] {
+            sink += plainRead(path) + plainRead(dir.filePath("Sicherungen/") + copyName);
+            writeFile(resultPath, result, true);
+        }));
+        ratios.push_back(works.back() / bases.back());
+    }
+    const auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    std::printf("merge of a copy of %lld records into %d words (result %.1f MB), median of %d rounds, in %s\n",
+                copy.size() / kRecordSize, kWords, resultSize / 1e6, kRounds, qPrintable(dir.path()));
+    std::printf("  merge                         %8.1f ms\n", median(works));
+    std::printf("  baseline: read both, synced write of the result %8.1f ms\n", median(bases));
+    std::printf("  ratio %.2f (target <= 3)%s\n", median(ratios), sink == 42 ? " " : "");
+    return 0;
+}
