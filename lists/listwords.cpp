@@ -360,10 +360,18 @@ bool appendToWordFile(const QString &wordFilePath, ListReading &reading,
     if (!reading.accepted())
         return false;
     const QVector<TWort> records = newWords(reading, datetime::now());
-    return appendRecords(wordFilePath, records, notify, [&reading](const QByteArray &content) {
-        checkPageSizes(reading, wordsPerPage(content));
-        return reading.accepted();
-    });
+    try {
+        return appendRecords(wordFilePath, records, notify, [&reading](const QByteArray &content) {
+            checkPageSizes(reading, wordsPerPage(content));
+            return reading.accepted();
+        });
+    } catch (const FileError &error) {
+        // The store's own sentences stand as they are; a bare system error gets the file's name.
+        if (error.errorNumber() == 0)
+            throw;
+        throw FileError(QStringLiteral("Die Wörter wurden nicht angehängt: %1")
+                            .arg(FileError::describe(wordFilePath, error.errorNumber())));
+    }
 }
 
 QString describeWords(const ListReading &reading)

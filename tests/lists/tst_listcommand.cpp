@@ -228,6 +228,8 @@ void TestListCommand::failedWritesAndFilesNamed_data()
         << QStringLiteral("Die Liste lässt sich nicht öffnen: „fehlt.csv“ gibt es nicht.");
     QTest::newRow("output_is_a_folder") << QStringList{"export", "-o", "ordner"} << QString() << 1
         << QStringLiteral("„ordner“ lässt sich nicht speichern: „ordner“ ist ein Ordner.");
+    QTest::newRow("append_to_a_folder") << QStringList{"import", "liste.csv", "--append", "ordner"} << QString() << 1
+        << QStringLiteral("Die Wörter wurden nicht angehängt: „ordner“ ist ein Ordner.");
     QTest::newRow("one_word") << QStringList{"export", "--page", "1", "-o", "eins.csv"} << QString() << 0
         << QStringLiteral("1 Wort in „eins.csv“ gespeichert.");
 }
