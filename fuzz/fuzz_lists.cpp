@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (!reading.accepted() && reading.messages().isEmpty())
         std::abort();
     for (const ListRow &row : reading.rows) {
-        if (row.problems.isEmpty() && (!row.pageKnown || !storable(row.latin) || !storable(row.german)))
+        if (row.problems.isEmpty() && (!row.pageKnown || !storable(reading.text(row.latin)) || !storable(reading.text(row.german))))
             std::abort();
     }
     return 0;

@@ -117,4 +117,21 @@ JobResult saveWordsAsPdf(const QString &wordFilePath, const QList<qint32> &pages
     }
 }
 
+JobResult printWords(const QString &wordFilePath, const QList<qint32> &pages, QPagedPaintDevice &printer,
+                     const Progress &progress)
+{
+    try {
+        const QVector<TWort> words = wordsOfPages(wordFilePath, pages);
+        if (words.isEmpty())
+            return failed(QStringLiteral("Es gibt keine Wörter zum Drucken."));
+        paintWordList(printer, groupedByPage(words, pages), progress);
+        JobResult result;
+        result.ok = true;
+        result.message = QStringLiteral("%1 Wörter an den Drucker gegeben.").arg(words.size());
+        return result;
+    } catch (const FileError &error) {
+        return failed(error.description());
+    }
+}
+
 } // namespace lists

@@ -34,4 +34,8 @@ JobResult exportWords(const QString &wordFilePath, const QList<qint32> &pages, c
 JobResult saveWordsAsPdf(const QString &wordFilePath, const QList<qint32> &pages, const QString &pdfPath,
                          const Progress &progress = {});
 
+// Paints the words on a printer its dialog has set up. Needs a GUI application.
+JobResult printWords(const QString &wordFilePath, const QList<qint32> &pages, QPagedPaintDevice &printer,
+                     const Progress &progress = {});
+
 } // namespace lists

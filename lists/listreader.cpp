@@ -466,14 +466,17 @@ void checkText(const RawRow &raw, int column, const QString &name, QStringList &
                                 .arg(text.size()).arg(kMaxTextLength);
 }
 
-ListRow makeRow(const RawRow &raw, const Columns &columns, int width, std::optional<qint32> page, bool mixed)
+// `text` is the text the fields lie in.
+ListRow makeRow(const RawRow &raw, const QString &text, const Columns &columns, int width,
+                std::optional<qint32> page, bool mixed)
 {
+    const auto span = [&text](QStringView field) { return TextSpan{field.data() - text.constData(), field.size()}; };
     ListRow row;
     row.line = raw.line;
     if (columns.latin < raw.fields.size())
-        row.latin = raw.fields.at(columns.latin);
+        row.latin = span(raw.fields.at(columns.latin));
     if (columns.german < raw.fields.size())
-        row.german = raw.fields.at(columns.german);
+        row.german = span(raw.fields.at(columns.german));
     if (page) {
         row.page = *page;
         row.pageKnown = true;
@@ -503,14 +506,14 @@ ListRow makeRow(const RawRow &raw, const Columns &columns, int width, std::optio
     }
     if (!page) {
         bool ok = false;
-        const QStringView text = raw.fields.at(columns.page);
-        row.page = text.toInt(&ok);
+        const QStringView field = raw.fields.at(columns.page);
+        row.page = field.toInt(&ok);
         row.pageKnown = ok && !raw.broken.at(columns.page);
         if (!row.pageKnown) {
-            row.pageText = text;
+            row.pageText = span(field);
             row.problems << QStringLiteral("Zeile %1, Feld „%2“: „%3“ ist keine ganze Zahl zwischen "
                                            "-2147483648 und 2147483647.")
-                                .arg(raw.line).arg(kPage, text.left(20));
+                                .arg(raw.line).arg(kPage, field.left(20));
         }
     }
     checkText(raw, columns.latin, kLatin, row.problems);
@@ -524,15 +527,17 @@ ListReading readList(const QByteArray &bytes, std::optional<qint32> page)
 {
     ListReading reading;
     DecodedList decoded = decodeList(bytes);
-    reading.text = std::move(decoded.text);
-    const Preamble preamble = readPreamble(reading.text);
+    reading.m_text = std::move(decoded.text);
+    // The scan rewrites the text in place; the rows hold where their fields ended up.
+    QString &text = reading.m_text;
+    const Preamble preamble = readPreamble(text);
     if (!preamble.problems.isEmpty()) {
         reading.general = preamble.problems;
         return reading;
     }
-    const QChar separator = preamble.separator ? *preamble.separator : findSeparator(reading.text, preamble);
-    int width = sampleRows(reading.text, preamble, separator).width();
-    Scanner scanner(reading.text, separator, preamble.start, preamble.line, preamble.html);
+    const QChar separator = preamble.separator ? *preamble.separator : findSeparator(text, preamble);
+    int width = sampleRows(text, preamble, separator).width();
+    Scanner scanner(text, separator, preamble.start, preamble.line, preamble.html);
 
     // A line end is one byte '\n' in every encoding read; a guess is enough.
     reading.rows.reserve(std::count(bytes.cbegin(), bytes.cend(), '\n') + 1);
@@ -570,7 +575,7 @@ ListReading readList(const QByteArray &bytes, std::optional<qint32> page)
             }
             headerLike = looksLikeHeader(raw);
         }
-        ListRow &row = reading.rows.emplace_back(makeRow(raw, *columns, width, page, decoded.mixed));
+        ListRow &row = reading.rows.emplace_back(makeRow(raw, text, *columns, width, page, decoded.mixed));
         if (std::exchange(headerLike, false))
             row.problems.prepend(QStringLiteral("Zeile %1 sieht wie eine Kopfzeile aus, vielleicht in einer "
                                                 "anderen Sprache. Bitte nennen Sie die Spalten „%2“, „%3“ und "

@@ -8,6 +8,17 @@
 
 #include <optional>
 
+// Where a field stands in the text of its reading. It holds no pointer, so
+// only ListReading::text() reads it, and a large list costs no allocation
+// per row.
+struct TextSpan
+{
+    qsizetype from = 0;
+    qsizetype size = 0;
+};
+
+Q_DECLARE_TYPEINFO(TextSpan, Q_PRIMITIVE_TYPE);
+
 // One data row of a word list as it will become a word. A refused row keeps
 // what could be read, so a preview can show it beside its reasons.
 struct ListRow
@@ -15,30 +26,37 @@ struct ListRow
     int line = 0;          // line of the list where the row begins
     qint32 page = 0;
     bool pageKnown = false;
-    QStringView pageText;  // the page as the list gives it, when it could not be read
-    // Into the text of the reading the row belongs to (ListReading::text),
-    // valid as long as that reading or a copy of it lives.
-    QStringView latin;
-    QStringView german;
+    TextSpan pageText;     // the page as the list gives it, when it could not be read
+    TextSpan latin;
+    TextSpan german;
     QStringList problems;  // empty when the row is accepted
 };
 
 Q_DECLARE_TYPEINFO(ListRow, Q_RELOCATABLE_TYPE);
 
+struct ListReading;
+namespace lists {
+ListReading readList(const QByteArray &bytes, std::optional<qint32> page);
+}
+
 // A whole list read: its rows and every reason to refuse it. Problems that
 // belong to no single row (no page column, no words) are in `general`.
 struct ListReading
 {
-    // The list as read; the rows' texts point into it, so a large list
-    // costs no allocation per row.
-    QString text;
     QVector<ListRow> rows;
     QStringList general;
+
+    // A field of one of the rows; valid while this reading lives unchanged.
+    QStringView text(TextSpan span) const { return QStringView(m_text).mid(span.from, span.size); }
 
     bool accepted() const;
     int refusedRows() const;
     // Every message in list order: the general ones first, then row by row.
     QStringList messages() const;
+
+private:
+    friend ListReading lists::readList(const QByteArray &, std::optional<qint32>);
+    QString m_text;  // the list as read, its fields unescaped where they stand
 };
 
 namespace lists {

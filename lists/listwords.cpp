@@ -146,8 +146,8 @@ void forEachNewWords(const ListReading &reading, double now, qsizetype blockSize
             continue;
         TWort &word = block.emplace_back(blank);
         word.Lektion = row.page;
-        setText(word.Latein, row.latin);
-        setText(word.Deutsch, row.german);
+        setText(word.Latein, reading.text(row.latin));
+        setText(word.Deutsch, reading.text(row.german));
         if (block.size() == blockSize) {
             take(block);
             block.resize(0);

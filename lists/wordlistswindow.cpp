@@ -1,7 +1,5 @@
 #include "wordlistswindow.h"
 
-#include "fileerror.h"
-#include "listwords.h"
 #include "wordfile.h"
 
 #include <QCheckBox>
@@ -14,7 +12,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProgressBar>
@@ -51,7 +48,8 @@ WordListsWindow::WordListsWindow(QWidget *parent)
     connect(m_watcher, &QFutureWatcher<JobResult>::progressRangeChanged, m_progressBar, &QProgressBar::setRange);
     connect(m_watcher, &QFutureWatcher<JobResult>::progressValueChanged, m_progressBar, &QProgressBar::setValue);
     connect(m_watcher, &QFutureWatcher<JobResult>::finished, this, [this] {
-        const JobResult result = m_watcher->future().result();
+        // The worker is done with the result: it moves here, nothing stays shared.
+        const JobResult result = m_watcher->future().takeResult();
         m_busy = false;
         m_progressBar->hide();
         m_resultLabel->clear();
@@ -92,7 +90,9 @@ WordListsWindow::WordListsWindow(QWidget *parent)
 WordListsWindow::~WordListsWindow()
 {
     m_watcher->disconnect(this);
-    m_watcher->waitForFinished();
+    // Only a running job is waited for; a finished one's future is spent.
+    if (m_busy)
+        m_watcher->waitForFinished();
 }
 
 void WordListsWindow::buildLayout()
@@ -237,7 +237,8 @@ void WordListsWindow::refreshPreview()
 void WordListsWindow::showPreview(const JobResult &result)
 {
     m_previewAccepted = result.ok;
-    const QVector<ListRow> &rows = result.reading.rows;
+    const ListReading &reading = result.reading;
+    const QVector<ListRow> &rows = reading.rows;
     m_previewTable->setUpdatesEnabled(false);
     m_previewTable->clearContents();
     m_previewTable->setRowCount(int(rows.size()));
@@ -245,8 +246,9 @@ void WordListsWindow::showPreview(const JobResult &result)
     for (int i = 0; i < rows.size(); ++i) {
         const ListRow &row = rows[i];
         lines << QString::number(row.line);
-        const QStringList cells = {row.pageKnown ? QString::number(row.page) : row.pageText.toString(),
-                                   row.latin.toString(), row.german.toString(), row.problems.join(QStringLiteral(" "))};
+        const QStringList cells = {row.pageKnown ? QString::number(row.page) : reading.text(row.pageText).toString(),
+                                   reading.text(row.latin).toString(), reading.text(row.german).toString(),
+                                   row.problems.join(QStringLiteral(" "))};
         for (int c = 0; c < cells.size(); ++c) {
             auto *item = new QTableWidgetItem(cells[c]);
             // A long text is cut short in its cell; the tip shows it whole.
@@ -343,20 +345,7 @@ void WordListsWindow::print()
         return;
     start(QStringLiteral("Die Wörter werden gedruckt …"),
           [file = m_wordFile, pages = chosenPages(), printer](const lists::Progress &progress) {
-              JobResult result;
-              try {
-                  const QVector<TWort> words = lists::wordsOfPages(file, pages);
-                  if (words.isEmpty()) {
-                      result.message = QStringLiteral("Es gibt keine Wörter zum Drucken.");
-                      return result;
-                  }
-                  lists::paintWordList(*printer, lists::groupedByPage(words, pages), progress);
-                  result.ok = true;
-                  result.message = QStringLiteral("%1 Wörter an den Drucker gegeben.").arg(words.size());
-              } catch (const FileError &error) {
-                  result.message = error.description();
-              }
-              return result;
+              return lists::printWords(file, pages, *printer, progress);
           },
           [this](const JobResult &r) { m_resultLabel->setText(r.message); });
 }

@@ -87,10 +87,10 @@ void TestListReader::readsForms()
     QVERIFY2(reading.accepted(), qPrintable(reading.messages().join(u'\n')));
     QCOMPARE(reading.rows.size(), 2);
     QCOMPARE(reading.rows[0].page, 3);
-    QCOMPARE(reading.rows[0].latin, QStringLiteral("amare"));
-    QCOMPARE(reading.rows[0].german, QStringLiteral("lieben"));
-    QCOMPARE(reading.rows[1].latin, QStringLiteral("rosa; rosae"));
-    QCOMPARE(reading.rows[1].german, QStringLiteral("die Rose"));
+    QCOMPARE(reading.text(reading.rows[0].latin), QStringLiteral("amare"));
+    QCOMPARE(reading.text(reading.rows[0].german), QStringLiteral("lieben"));
+    QCOMPARE(reading.text(reading.rows[1].latin), QStringLiteral("rosa; rosae"));
+    QCOMPARE(reading.text(reading.rows[1].german), QStringLiteral("die Rose"));
 }
 
 void TestListReader::realWorldLists_data()
@@ -198,7 +198,7 @@ void TestListReader::realWorldLists()
     QVERIFY2(reading.accepted(), qPrintable(reading.messages().join(u'\n')));
     QStringList read;
     for (const ListRow &row : reading.rows)
-        read << QStringLiteral("%1|%2|%3").arg(row.page).arg(row.latin, row.german);
+        read << QStringLiteral("%1|%2|%3").arg(row.page).arg(reading.text(row.latin), reading.text(row.german));
     QCOMPARE(read, words);
 }
 
@@ -337,8 +337,8 @@ void TestListReader::roundTrip()
     QCOMPARE(reading.rows.size(), words.size());
     for (int i = 0; i < words.size(); ++i) {
         QCOMPARE(reading.rows[i].page, words[i].Lektion);
-        QCOMPARE(ansi::fromUnicode(reading.rows[i].latin.toString()), words[i].Latein.text());
-        QCOMPARE(ansi::fromUnicode(reading.rows[i].german.toString()), words[i].Deutsch.text());
+        QCOMPARE(ansi::fromUnicode(reading.text(reading.rows[i].latin).toString()), words[i].Latein.text());
+        QCOMPARE(ansi::fromUnicode(reading.text(reading.rows[i].german).toString()), words[i].Deutsch.text());
     }
 }
 
