@@ -281,7 +281,7 @@ step_prove-on-display() {
   for f in Vokabix2 Seitenimport Wortlisten; do
     [[ -f $menu/$f.lnk ]] || fail "no start-menu entry $f"
     # A shortcut keeps its working folder as UTF-16 text.
-    strings -el "$menu/$f.lnk" | grep -qxF "$winprofile\\Documents\\Vokabix2" ||
+    [[ $(hex <"$menu/$f.lnk") == *"$(printf '%s' "$winprofile\\Documents\\Vokabix2" | iconv -t UTF-16LE | hex)"* ]] ||
       fail "the start-menu entry $f does not start in Documents\\Vokabix2"
   done
   say "silent setup: $(find "$appdir" -type f | wc -l) files in $appdir, start-menu entries start in $winprofile\\Documents\\Vokabix2 ($(($(date +%s) - t0)) s)"
@@ -366,6 +366,8 @@ step_prove-on-display() {
     fail "the uninstaller touched the vocabulary folder"
   say "uninstalled: programs and start-menu entries gone, Documents\\Vokabix2 kept ($(($(date +%s) - t0)) s)"
 }
+
+hex() { od -An -tx1 -v | tr -d ' \n'; }
 
 # The X geometry of a window with a margin, for ImageMagick's -crop.
 window_box() {

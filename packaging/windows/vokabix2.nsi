@@ -8,7 +8,8 @@
 ; scripts/windows.sh writes the two lists (File and Delete lines) from the
 ; folder of the portable zip, so both downloads hold the same files.
 
-Unicode true
+; 64-bit like the programs, so it runs where they run.
+Target amd64-unicode
 SetCompressor /SOLID lzma
 RequestExecutionLevel user
 

@@ -618,8 +618,12 @@ void TestWordStore::appendToMissingFileRefused()
 
 void TestWordStore::unwritableFolderWritesInPlace()
 {
+#ifdef Q_OS_WIN
+    QSKIP("a Windows folder's read-only mark does not keep new files out");
+#else
     if (::geteuid() == 0)
         QSKIP("the superuser writes into every folder");
+#endif
     TestFolder folder;
     const QVector<TWort> file{word(3, "sol", "Sonne"), word(4, "luna", "Mond")};
     folder.write(kWordFile, fileBytes(file));
