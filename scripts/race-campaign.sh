@@ -8,7 +8,8 @@
 #
 #   scripts/race-campaign.sh [ROUNDS]
 #
-# ROUNDS defaults to 100. Exits 1 when a record was lost or a change failed.
+# ROUNDS (per kind of folder) defaults to 100. Exits 1 when a record was lost
+# or a change failed.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 rounds=${1:-100}
@@ -24,5 +25,7 @@ rm -rf "$work"
 mkdir -p "$work/fixture"
 "$build/tools/generate_words" "$work/fixture/vokabix2.dat" 3000 1 80 7 >/dev/null
 "$build/tools/generate_words" "$work/fixture/import.dat" 2000 1 40 9 >/dev/null
-timeout 1800 "$build/tools/race_campaign" --child "$build/tools/change_child" \
-  --fixture "$work/fixture" --work "$work" --count "$rounds"
+for kind in normal no-new-files; do
+  timeout 1800 "$build/tools/race_campaign" --child "$build/tools/change_child" \
+    --fixture "$work/fixture" --work "$work" --count "$rounds" --folder-kind "$kind"
+done

@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <utility>
+#include <vector>
 
 namespace dailybackup {
 namespace {
@@ -44,6 +46,12 @@ bool isBackupName(QStringView name, const QString &stem, bool temporary)
         || date[8] != u'-' || !isDigits(date.mid(9, 2)) || date.mid(11) != QLatin1String(".dat"))
         return false;
     return !temporary || ReplacementFile::isTemporarySuffix(name.mid(dated));
+}
+
+// The day a backup's name gives; invalid for a name that is no real date.
+QDate dayOf(QStringView name, const QString &stem)
+{
+    return QDate::fromString(name.mid(stem.size() + 1, 10).toString(), QStringLiteral("yyyy-MM-dd"));
 }
 
 [[noreturn]] void throwLastError()
@@ -121,22 +129,26 @@ Made takeIfFirstToday(const QString &wordFilePath, bool mayShare)
     Made made;
     const QString folderPath = folderFor(wordFilePath);
     const QString target = pathFor(wordFilePath, today());
-    if (QFileInfo::exists(target))
+    // Today's copy, once there, is never written over, whatever the clock did.
+    const QFileInfo present(target);
+    if (present.exists() || present.isSymLink())
         return made;
+    // Where the word file is a link, the copy is of the file it points to.
+    const QString source = osfile::resolved(wordFilePath);
     QDir folder(folderPath);
     if (!folder.exists()) {
-        if (!QDir().mkdir(folderPath))
+        if (!osfile::makeFolder(folderPath))
             throw FileError(QStringLiteral("Der Ordner „%1“ kann nicht angelegt werden.").arg(folderPath));
         made.createdFolder = folderPath;
         if (!osfile::syncFolder(QFileInfo(folderPath).absolutePath()))
             throwLastError();
     }
-    if (mayShare && shareInto(wordFilePath, target)) {
+    if (mayShare && shareInto(source, target)) {
         made.file = target;
         if (!osfile::syncFolder(folderPath))
             throwLastError();
     } else {
-        copyInto(wordFilePath, target);
+        copyInto(source, target);
         made.file = target;
     }
     return made;
@@ -146,16 +158,22 @@ void removeOld(const QString &wordFilePath)
 {
     const QString folder = folderFor(wordFilePath);
     const QString stem = stemOf(wordFilePath);
-    QStringList kept;
+    // Only real days up to today count: a copy dated later (a clock that was
+    // wrong) never pushes out a real one, and today's is always among the newest.
+    const QDate last = today();
+    std::vector<std::pair<QDate, QString>> kept;
     for (const QString &name : osfile::namesIn(folder)) {
-        if (isBackupName(name, stem, false))
-            kept << name;
-        else if (isBackupName(name, stem, true))  // a copy killed half-way
+        if (isBackupName(name, stem, false)) {
+            const QDate day = dayOf(name, stem);
+            if (day.isValid() && day <= last)
+                kept.emplace_back(day, name);
+        } else if (isBackupName(name, stem, true)) {  // a copy killed half-way
             osfile::remove(folder + u'/' + name);
+        }
     }
     std::sort(kept.begin(), kept.end(), std::greater<>());
-    for (qsizetype i = kKept; i < kept.size(); ++i)
-        osfile::remove(folder + u'/' + kept.at(i));
+    for (size_t i = kKept; i < kept.size(); ++i)
+        osfile::remove(folder + u'/' + kept[i].second);
 }
 
 void takeBack(const Made &made)

@@ -7,7 +7,9 @@
 
 // The copies of the word file in the folder "Sicherungen" beside it: one for
 // each calendar day on which the file was changed, as it was before that day's
-// first change, named "vokabix2-JJJJ-MM-TT.dat"; the newest ten are kept.
+// first change, named "vokabix2-JJJJ-MM-TT.dat"; the newest ten real days up
+// to today are kept, by the date in the name. Where the word file is a link,
+// the folder is beside the link and the copy is of the file it points to.
 namespace dailybackup {
 
 constexpr int kKept = 10;
@@ -28,8 +30,9 @@ struct Made
 Made takeIfFirstToday(const QString &wordFilePath, bool mayShare);
 // Removes what `takeIfFirstToday` made.
 void takeBack(const Made &made);
-// Removes all copies but the newest ten, and the temporary files of copies
-// killed half-way; called once a change that took a new copy has been made.
+// Removes all copies of days up to today but the newest ten, and the
+// temporary files of copies killed half-way; called once a change that took a
+// new copy has been made. Names without a real date and days after today stay.
 void removeOld(const QString &wordFilePath);
 
 // True only the first time in a program run: a failed backup is told once.

@@ -8,7 +8,9 @@
 FileError FileError::fromErrno(int errorNumber)
 {
     // strerror speaks the user's language once the application has set the locale.
-    return FileError(QString::fromLocal8Bit(std::strerror(errorNumber)));
+    FileError error(QString::fromLocal8Bit(std::strerror(errorNumber)));
+    error.m_errorNumber = errorNumber;
+    return error;
 }
 
 FileError FileError::forFile(const QString &path, int errorNumber)

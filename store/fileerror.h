@@ -18,7 +18,10 @@ public:
     static FileError forFile(const QString &path, int errorNumber);
 
     const QString &description() const { return m_description; }
+    // The system's error number for an error from `fromErrno`, else 0.
+    int errorNumber() const { return m_errorNumber; }
 
 private:
     QString m_description;
+    int m_errorNumber = 0;
 };

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <climits>
+#include <csignal>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,7 +20,10 @@
 namespace osfile {
 namespace {
 
-std::array<int, 6> pendingFaults{};  // an error number per Call, 0 for none
+std::array<int, 8> pendingFaults{};  // an error number per Call, 0 for none
+qint64 writeBudget = -1;             // bytes until writes fail; -1: no limit
+int writeBudgetError = 0;
+QString refusingFolder;
 
 bool injectedFault(Call call)
 {
@@ -35,6 +40,14 @@ QByteArray nativeName(const QString &path)
     return QFile::encodeName(path);
 }
 
+bool refusedForTesting(const QString &path)
+{
+    if (refusingFolder.isEmpty() || !newFilesRefused(QFileInfo(path).absolutePath()))
+        return false;
+    errno = EACCES;
+    return true;
+}
+
 } // namespace
 
 Handle open(const QString &path, Mode mode)
@@ -47,6 +60,8 @@ Handle open(const QString &path, Mode mode)
     case Mode::AppendOrCreate: flags |= O_WRONLY | O_APPEND | O_CREAT; break;
     }
     const QByteArray name = nativeName(path);
+    if ((flags & O_CREAT) && ::access(name.constData(), F_OK) != 0 && refusedForTesting(path))
+        return kNoHandle;
     int fd;
     do {
         fd = ::open(name.constData(), flags, 0644);
@@ -80,6 +95,9 @@ bool writeAt(Handle handle, const char *data, qint64 size, qint64 offset)
     if (injectedFault(Call::Write))
         return false;
     const bool append = (::fcntl(handle, F_GETFL) & O_APPEND) != 0;
+    const qint64 wanted = size;
+    if (writeBudget >= 0)
+        size = qMin(size, writeBudget);
     qint64 done = 0;
     while (done < size) {
         const ssize_t n = append ? ::write(handle, data + done, size_t(size - done))
@@ -89,6 +107,13 @@ bool writeAt(Handle handle, const char *data, qint64 size, qint64 offset)
         if (n < 0)
             return false;
         done += n;
+    }
+    if (writeBudget >= 0) {
+        writeBudget -= size;
+        if (size < wanted) {
+            errno = writeBudgetError;
+            return false;
+        }
     }
     return true;
 }
@@ -155,14 +180,25 @@ bool syncFolder(const QString &folderPath)
 
 Handle createBeside(const QString &path, QString *temporaryPath)
 {
+    if (refusedForTesting(path))
+        return kNoHandle;
     QByteArray name = nativeName(path) + ".XXXXXX";
     const int fd = ::mkostemp(name.data(), O_CLOEXEC);
     if (fd < 0)
         return kNoHandle;
-    // The new file takes the rights of the file it will replace, else the
-    // usual ones, not mkstemp's 0600.
-    struct stat replaced;
+    // The new file takes the owner and rights of the file it will replace,
+    // else the usual ones, not mkstemp's 0600: a replaced file of another
+    // user must stay that user's.
+    struct stat replaced, made;
     if (::stat(nativeName(path).constData(), &replaced) == 0) {
+        const bool sameOwner = ::fstat(fd, &made) == 0 && made.st_uid == replaced.st_uid
+            && made.st_gid == replaced.st_gid;
+        if (!sameOwner && (injectedFault(Call::Chown) || ::fchown(fd, replaced.st_uid, replaced.st_gid) != 0)) {
+            ::close(fd);
+            ::unlink(name.constData());
+            errno = EPERM;
+            return kNoHandle;
+        }
         ::fchmod(fd, replaced.st_mode & 07777);
     } else {
         const mode_t mask = ::umask(0);
@@ -171,6 +207,13 @@ Handle createBeside(const QString &path, QString *temporaryPath)
     }
     *temporaryPath = QFile::decodeName(name);
     return fd;
+}
+
+bool makeFolder(const QString &path)
+{
+    if (refusedForTesting(path))
+        return false;
+    return ::mkdir(nativeName(path).constData(), 0777) == 0;
 }
 
 bool rename(const QString &from, const QString &to)
@@ -182,7 +225,7 @@ bool rename(const QString &from, const QString &to)
 
 bool link(const QString &existing, const QString &newName)
 {
-    if (injectedFault(Call::Link))
+    if (injectedFault(Call::Link) || refusedForTesting(newName))
         return false;
     return ::link(nativeName(existing).constData(), nativeName(newName).constData()) == 0;
 }
@@ -198,6 +241,51 @@ bool isFileAt(Handle handle, const QString &path)
     if (::fstat(handle, &opened) != 0 || ::stat(nativeName(path).constData(), &named) != 0)
         return false;
     return opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
+}
+
+bool identify(const QString &path, quint64 *device, quint64 *inode)
+{
+    struct stat info;
+    if (::stat(nativeName(path).constData(), &info) != 0)
+        return false;
+    *device = quint64(info.st_dev);
+    *inode = quint64(info.st_ino);
+    return true;
+}
+
+QString resolved(const QString &path)
+{
+    char *real = ::realpath(nativeName(path).constData(), nullptr);
+    if (!real)
+        return path;
+    const QString result = QFile::decodeName(real);
+    std::free(real);
+    return result;
+}
+
+bool tryLock(Handle handle)
+{
+    if (injectedFault(Call::Lock))
+        return false;
+    struct flock whole = {};
+    whole.l_type = F_WRLCK;
+    whole.l_whence = SEEK_SET;
+    whole.l_start = 0;
+    whole.l_len = 0;  // to the end, however far it grows
+    int result;
+    do {
+        result = ::fcntl(handle, F_OFD_SETLK, &whole);
+    } while (result != 0 && errno == EINTR);
+    if (result != 0 && errno == EACCES)
+        errno = EAGAIN;  // some systems say a held lock this way
+    return result == 0;
+}
+
+bool processRuns(qint64 pid)
+{
+    if (pid <= 0 || pid > INT_MAX)
+        return false;
+    return ::kill(pid_t(pid), 0) == 0 || errno == EPERM;
 }
 
 QStringList namesIn(const QString &folderPath)
@@ -222,6 +310,22 @@ int lastError()
 void failNextForTesting(Call call, int error)
 {
     pendingFaults[size_t(call)] = error;
+}
+
+void failWritesAfterForTesting(qint64 bytes, int error)
+{
+    writeBudget = bytes;
+    writeBudgetError = error;
+}
+
+void refuseNewFilesForTesting(const QString &folderPath)
+{
+    refusingFolder = folderPath.isEmpty() ? QString() : QFileInfo(folderPath).canonicalFilePath();
+}
+
+bool newFilesRefused(const QString &folderPath)
+{
+    return !refusingFolder.isEmpty() && QFileInfo(folderPath).canonicalFilePath() == refusingFolder;
 }
 
 } // namespace osfile

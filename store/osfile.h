@@ -41,8 +41,11 @@ bool syncSoFar(Handle handle);
 bool syncFolder(const QString &folderPath);
 
 // A new file "<path>.XXXXXX" beside `path`, six letters or digits chosen so
-// that no file of that name exists yet; its name in `temporaryPath`.
+// that no file of that name exists yet; its name in `temporaryPath`. It takes
+// the owner, group and rights of the file at `path`; where that owner cannot
+// be given (EPERM), no file is left.
 Handle createBeside(const QString &path, QString *temporaryPath);
+bool makeFolder(const QString &path);
 // Replaces `to` by `from` in one step.
 bool rename(const QString &from, const QString &to);
 // Gives the file `existing` the second name `newName`; fails when that exists.
@@ -55,11 +58,33 @@ QStringList namesIn(const QString &folderPath);
 
 // True when the handle and the path name the same file.
 bool isFileAt(Handle handle, const QString &path);
+// The device and inode of the file at `path`, following links; false when
+// there is none.
+bool identify(const QString &path, quint64 *device, quint64 *inode);
+// The file a path names once every symbolic link is followed; `path` itself
+// when it names nothing.
+QString resolved(const QString &path);
+
+// An exclusive lock of the whole file, held by this open handle (an open file
+// description lock) until it is closed: no new file needed, and two handles
+// of the same process exclude each other too. False with EAGAIN while another
+// holds it, with another error where the system cannot lock this file.
+bool tryLock(Handle handle);
+// True while a process of that number runs, whoever its user.
+bool processRuns(qint64 pid);
 
 int lastError();
 
 // The calls a test can make fail once, to show how the store copes.
-enum class Call { Sync, SyncFolder, Rename, Truncate, Write, Link };
+enum class Call { Sync, SyncFolder, Rename, Truncate, Write, Link, Lock, Chown };
 void failNextForTesting(Call call, int error);
+// Writes fail with `error` once `bytes` more were written, as on a disk that
+// fills up; a negative `bytes` ends that.
+void failWritesAfterForTesting(qint64 bytes, int error);
+
+// A folder that takes no new file, as a test can make even for a user
+// who may write everywhere: creating a name in it fails with EACCES. Empty: none.
+void refuseNewFilesForTesting(const QString &folderPath);
+bool newFilesRefused(const QString &folderPath);
 
 } // namespace osfile

@@ -1,5 +1,6 @@
 #include "replacementfile.h"
 
+#include "changejournal.h"
 #include "fileerror.h"
 #include "osfile.h"
 
@@ -28,6 +29,19 @@ constexpr qint64 kEarlySyncBytes = 1 << 20;
 ReplacementFile::ReplacementFile(const QString &path) : m_path(path)
 {
     m_handle = osfile::createBeside(path, &m_temporaryPath);
+    if (m_handle >= 0)
+        return;
+    switch (osfile::lastError()) {
+    case EACCES:  // the folder takes no new file: the file is written over
+        return;
+    case EPERM:
+        throw FileError(QStringLiteral("Die Datei „%1“ gehört einem anderen Benutzer. Sie wird nicht "
+                                       "ersetzt, damit er sie weiter öffnen kann; es wurde nichts "
+                                       "geändert.")
+                            .arg(path));
+    default:
+        throwLastError();
+    }
 }
 
 ReplacementFile::~ReplacementFile()
@@ -110,17 +124,7 @@ void ReplacementFile::writeThrough(const char *data, qint64 size)
 bool ReplacementFile::commit()
 {
     if (writesInPlace()) {
-        int handle = osfile::open(m_path, osfile::Mode::ReadWrite);
-        if (handle < 0 && osfile::lastError() == ENOENT)
-            handle = osfile::open(m_path, osfile::Mode::CreateEmpty);
-        if (handle < 0)
-            throwLastError();
-        const bool written = osfile::writeAt(handle, m_memory.constData(), m_memory.size(), 0)
-            && osfile::truncate(handle, m_memory.size()) && osfile::sync(handle);
-        const int error = osfile::lastError();
-        osfile::close(handle);
-        if (!written)
-            throw FileError::fromErrno(error);
+        changejournal::writeOver(m_path, m_memory);
         return true;
     }
     flushChunk();

@@ -11,10 +11,14 @@
 // mixture. The new file is on the disk before it takes the name, and the
 // folder after, so a power cut after `commit` cannot bring the old one back.
 // Where the folder takes no new file, the content is gathered in memory and
-// written over the old file on commit.
+// written over the old file on commit, from its first difference on, with the
+// old bytes kept in a journal until the new ones are on the disk (see
+// changejournal.h). The new file keeps the owner and rights of the old one.
 class ReplacementFile
 {
 public:
+    // Throws FileError where no new file can be made for another reason than
+    // the folder's rights, also where the owner of the old file cannot be kept.
     explicit ReplacementFile(const QString &path);
     ~ReplacementFile();  // a file never committed is removed
     ReplacementFile(const ReplacementFile &) = delete;

@@ -3,6 +3,8 @@
 #include "dailybackup.h"
 #include "replacementfile.h"
 
+#include "fileerror.h"
+
 #include <QLockFile>
 #include <QString>
 #include <QStringList>
@@ -13,19 +15,24 @@
 using StoreNotify = std::function<void(const QString &)>;
 
 // One change of the word file: the one path every change takes (the
-// trainer's write-back, the page import, the repair of an incomplete end), so
-// that none forgets a step. Under the lock that all programs share it removes,
-// once it writes, the temporary files a killed change left, writes the new
-// content beside the old file and, on commit, takes the day's first backup
-// and replaces the file.
+// trainer's write-back, the page import, the list import, the repair of an
+// incomplete end), so that none forgets a step. It refuses a write-protected
+// file, takes the lock file and the lock of the word file itself (at least
+// one of them, else it refuses), rolls back a change that was cut off while it
+// wrote in place, removes, once it writes, the temporary files a killed change
+// left, writes the new content beside the old file (beside the file a link
+// points to) and, on commit, takes the day's first backup and replaces the
+// file; where the folder takes no new file it writes over it in place, with
+// the old bytes in a journal (changejournal.h).
 class WordFileChange
 {
 public:
     static constexpr int kLockWaitMs = 10000;
 
-    // Takes the lock; throws FileError when another program holds it longer
-    // than `lockWaitMs`. `notify` receives the messages about the backup,
-    // once the lock is free again.
+    // Takes the locks; throws FileError when another program holds one longer
+    // than `lockWaitMs`, when neither can be held, or when the word file is
+    // write-protected. `notify` receives the messages about the backup and a
+    // lock file left behind, once the locks are free again.
     explicit WordFileChange(const QString &wordFilePath, int lockWaitMs = kLockWaitMs,
                             StoreNotify notify = {});
     ~WordFileChange();
@@ -43,8 +50,10 @@ public:
     // bytes there. Taken back when the change is not committed.
     void saveTail(const QByteArray &tail);
     // True when saved tail bytes are still in the rest file after a failed
-    // commit could not take them back.
+    // commit or `abandon` could not take them back.
     bool tailStillSaved() const { return m_tailSaved; }
+    // Gives the change up now: saved tail bytes are taken back, the output dropped.
+    void abandon();
 
     // Takes the day's backup (a failure is told once, the change goes on) and
     // replaces the word file with the output. Throws FileError; the word file,
@@ -55,12 +64,26 @@ public:
     static QString restPathFor(const QString &wordFilePath);
     static QString lockPathFor(const QString &wordFilePath);
 
+    // The error as the user is to read it after a failed change: a full disk as such.
+    static FileError told(const FileError &error);
+    // True when a change cut off while writing in place waits to be rolled back.
+    static bool hasUnfinishedChange(const QString &wordFilePath);
+
 private:
+    enum class FileLock { Held, Busy, Unavailable };
+
+    void refuseIfWriteProtected() const;
+    FileError writeProtected() const;
+    void takeLocks(int waitMs);
+    FileLock lockWordFile();
+    void releaseLocks();
     void takeBackTail();
 
-    QString m_path;
+    QString m_path;    // as the caller names it
+    QString m_target;  // the file itself, where a link points to
     StoreNotify m_notify;
     QLockFile m_lock;
+    int m_fileLock = -1;  // the handle holding the lock of the word file
     std::unique_ptr<ReplacementFile> m_output;
     bool m_tailSaved = false;
     bool m_finished = false;       // commit ran, successfully or not

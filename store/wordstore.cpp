@@ -146,6 +146,8 @@ bool WordStore::openAtStart()
     // A write-protected file is refused even where the system would let us write.
     if (!(info.permissions() & (QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther)))
         return false;
+    if (!rollBackUnfinishedChange())
+        return false;
     if (!Wortdatei.open())
         return false;
     qint64 tailBytes = 0;
@@ -160,6 +162,23 @@ bool WordStore::openAtStart()
     }
     if (tailBytes != 0 && notify)
         notify(tailMessage(Wortdatei.path(), tailBytes));
+    return true;
+}
+
+bool WordStore::rollBackUnfinishedChange()
+{
+    if (!WordFileChange::hasUnfinishedChange(Wortdatei.path()))
+        return true;
+    try {
+        // Taking the change rolls the cut-off one back, under the locks.
+        WordFileChange change(Wortdatei.path(), lockTimeoutMs, notify);
+    } catch (const FileError &error) {
+        m_startProblem = QStringLiteral("Eine abgebrochene Änderung der Wörterdatei „%1“ konnte nicht "
+                                        "zurückgenommen werden: %2 Bitte prüfen Sie den Datenträger und starten "
+                                        "Sie Vokabix2 dann noch einmal.")
+                             .arg(Wortdatei.path(), error.description());
+        return false;
+    }
     return true;
 }
 
@@ -184,6 +203,7 @@ qint64 WordStore::repairTailAtStart()
             change.copyFront(whole);
             change.commit();
         } catch (const FileError &) {
+            change.abandon();
             tailKept = change.tailStillSaved();
             throw;
         }
@@ -191,7 +211,7 @@ qint64 WordStore::repairTailAtStart()
         Wortdatei.reopen();
         return tailBytes;
     } catch (const FileError &error) {
-        m_startProblem = startProblemMessage(step, error.description(), tailKept);
+        m_startProblem = startProblemMessage(step, WordFileChange::told(error).description(), tailKept);
         throw;
     }
 }
@@ -298,7 +318,7 @@ void WordStore::SpeichereWoerter()
     std::erase_if(old, isConsumed);
 
     int consistencyFaults = 0;
-    {
+    try {
         WordFileChange change(Wortdatei.path(), lockTimeoutMs, notify);
         useCurrentFile();
         Wortdatei.seek(0);
@@ -358,6 +378,8 @@ void WordStore::SpeichereWoerter()
         } else {
             Wortdatei.seek(0);
         }
+    } catch (const FileError &error) {
+        throw WordFileChange::told(error);
     }
     Anzahl = 0;
     AlteAnzahl = 0;
@@ -372,7 +394,7 @@ bool appendRecords(const QString &wordFilePath, const QVector<TWort> &records,
                    const std::function<bool(const QByteArray &)> &accept)
 {
     QString message;
-    {
+    try {
         WordFileChange change(wordFilePath, WordFileChange::kLockWaitMs, notify);
         QByteArray content = readFrom(wordFilePath, 0);
         const qint64 tailBytes = content.size() % kRecordSize;
@@ -390,6 +412,8 @@ bool appendRecords(const QString &wordFilePath, const QVector<TWort> &records,
                 out.write(reinterpret_cast<const char *>(&word), kRecordSize);
             change.commit();
         }
+    } catch (const FileError &error) {
+        throw WordFileChange::told(error);
     }
     if (!message.isEmpty() && notify)
         notify(message);

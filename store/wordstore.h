@@ -65,6 +65,9 @@ public:
 private:
     enum class StartStep { Lock, Rest, Cut, Reopen };
 
+    // Rolls back a change cut off while it wrote in place; false, with
+    // `startProblem` set, when that cannot be done.
+    bool rollBackUnfinishedChange();
     // Moves an incomplete last record into the rest file; its size in bytes.
     qint64 repairTailAtStart();
     QString startProblemMessage(StartStep step, const QString &reason, bool tailKept) const;

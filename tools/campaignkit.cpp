@@ -101,20 +101,44 @@ CampaignOptions CampaignOptions::parse(const QStringList &arguments, int default
             options.seed = value.toUInt();
         else if (name == QLatin1String("--import-page"))
             options.importPage = value.toInt();
+        else if (name == QLatin1String("--folder-kind"))
+            options.folderKind = value;
     }
     if (options.seed == 0)
         options.seed = unsigned(std::chrono::steady_clock::now().time_since_epoch().count());
     return options;
 }
 
-QStringList CampaignOptions::writeBackArguments(const QString &folder) const
+namespace {
+QStringList inFolderKind(QStringList arguments, bool inPlace)
 {
-    return {QStringLiteral("writeback"), folder};
+    if (inPlace)
+        arguments << QStringLiteral("--no-new-files");
+    return arguments;
+}
+} // namespace
+
+QStringList CampaignOptions::writeBackArguments(const QString &folder, bool inPlace) const
+{
+    return inFolderKind({QStringLiteral("writeback"), folder}, inPlace);
 }
 
-QStringList CampaignOptions::importArguments(const QString &folder) const
+QStringList CampaignOptions::importArguments(const QString &folder, bool inPlace) const
 {
-    return {QStringLiteral("import"), folder, QString::number(importPage)};
+    return inFolderKind({QStringLiteral("import"), folder, QString::number(importPage)}, inPlace);
+}
+
+QStringList CampaignOptions::startArguments(const QString &folder) const
+{
+    return inFolderKind({QStringLiteral("start"), folder}, true);
+}
+
+QString useJournalFolderIn(const QString &work)
+{
+    const QString cache = QDir(work).filePath(QStringLiteral("cache"));
+    QDir().mkpath(cache);
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(cache));
+    return QDir(cache).filePath(QStringLiteral("vokabix2"));
 }
 
 QByteArray readFile(const QString &path)
@@ -129,12 +153,12 @@ bool writeFile(const QString &path, const QByteArray &bytes)
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
 }
 
-bool prepareRound(const QString &folder, const QByteArray &words, const QString &fixture)
+bool prepareRound(const QString &folder, const QByteArray &words, const QString &fixture, bool inPlace)
 {
     QDir dir(folder);
     if (dir.exists() && !dir.removeRecursively())
         return false;
-    if (!QDir().mkpath(folder))
+    if (!QDir().mkpath(folder) || (inPlace && !dir.mkdir(QStringLiteral("Sicherungen"))))
         return false;
     return writeFile(dir.filePath(QLatin1String(kWordFileName)), words)
         && QFile::copy(QDir(fixture).filePath(QLatin1String(kImportFileName)),

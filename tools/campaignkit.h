@@ -58,17 +58,29 @@ struct CampaignOptions
     int count = 0;         // kills or rounds
     unsigned seed = 0;     // 0: from the clock
     int importPage = 3;
+    // "no-new-files": the children treat the folder as one that takes no new
+    // file and change the word file in place.
+    QString folderKind = QStringLiteral("normal");
 
     static CampaignOptions parse(const QStringList &arguments, int defaultCount);
-    QStringList writeBackArguments(const QString &folder) const;
-    QStringList importArguments(const QString &folder) const;
+    QStringList writeBackArguments(const QString &folder, bool inPlace = false) const;
+    QStringList importArguments(const QString &folder, bool inPlace = false) const;
+    QStringList startArguments(const QString &folder) const;
+    bool inPlace() const { return folderKind == QLatin1String("no-new-files"); }
 };
+
+// The folder where the children keep the journals of changes in place: set
+// as their cache folder, so a campaign can see what they leave there.
+QString useJournalFolderIn(const QString &work);
 
 QByteArray readFile(const QString &path);
 bool writeFile(const QString &path, const QByteArray &bytes);
 
-// Empties `folder` and puts the word file `words` and the fixture's import file into it.
-bool prepareRound(const QString &folder, const QByteArray &words, const QString &fixture);
+// Empties `folder` and puts the word file `words` and the fixture's import
+// file into it; with `inPlace` also the backup folder, made beforehand as a
+// folder that takes no new file needs it.
+bool prepareRound(const QString &folder, const QByteArray &words, const QString &fixture,
+                  bool inPlace = false);
 
 // Names in `folder` other than the word file, the import file and the lock file.
 QStringList strayFiles(const QString &folder);

@@ -8,10 +8,17 @@
 //                                   retyped, one deleted, one new
 //   change_child import FOLDER PAGE the importer's import of PAGE from
 //                                   FOLDER/import.dat
+//   change_child start FOLDER       the trainer's start: a change cut off in
+//                                   place is rolled back, an incomplete end set aside
+//
+// A last argument "--no-new-files" makes FOLDER a folder that takes no new
+// file (as for a user who may write the word file but not the folder), so the
+// change is made in place.
 //
 // Exit codes: 2 usage, 3 the word file does not open, 4 page 7 has fewer than
 // two words, 5 a file error (its text on standard error).
 #include "fileerror.h"
+#include "osfile.h"
 #include "pageimport.h"
 #include "twort.h"
 #include "wordstore.h"
@@ -78,6 +85,18 @@ int writeBack(const QDir &folder)
     return 0;
 }
 
+int start(const QDir &folder)
+{
+    waitForGo();
+    WordStore store(folder.filePath(QString::fromLatin1(WordFile::kFileName)));
+    if (!store.openAtStart()) {
+        std::fprintf(stderr, "%s\n", qPrintable(store.startProblem()));
+        return 3;
+    }
+    done();
+    return 0;
+}
+
 int import(const QDir &folder, qint32 page)
 {
     waitForGo();
@@ -92,16 +111,23 @@ int import(const QDir &folder, qint32 page)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments();
+    QStringList args = app.arguments();
+    if (args.size() > 2 && args.last() == QLatin1String("--no-new-files")) {
+        args.removeLast();
+        osfile::refuseNewFilesForTesting(args.at(2));
+    }
     try {
         if (args.size() == 3 && args.at(1) == QLatin1String("writeback"))
             return writeBack(QDir(args.at(2)));
+        if (args.size() == 3 && args.at(1) == QLatin1String("start"))
+            return start(QDir(args.at(2)));
         if (args.size() == 4 && args.at(1) == QLatin1String("import"))
             return import(QDir(args.at(2)), args.at(3).toInt());
     } catch (const FileError &error) {
         std::fprintf(stderr, "%s\n", error.what());
         return 5;
     }
-    std::fprintf(stderr, "usage: change_child writeback FOLDER | import FOLDER PAGE\n");
+    std::fprintf(stderr, "usage: change_child writeback FOLDER | import FOLDER PAGE | start FOLDER "
+                         "[--no-new-files]\n");
     return 2;
 }

@@ -5,13 +5,17 @@
 // absent or the whole old content; the next change (a child run to its end in
 // the same folder, with whatever the killed one left behind) must work, give
 // the content that follows, keep the backup of the old content and leave no
-// temporary file behind.
+// temporary file behind. Half the kills fall in a folder that takes no new
+// file, where both change the word file in place: there the next start (the
+// trainer's, in a process of its own) comes first, and after it the word file
+// must be the old or the new content and no journal may be left.
 //
 //   crash_campaign --child PATH --fixture DIR [--count KILLS] [--work DIR]
 //                  [--seed N] [--import-page P]
 //
-// KILLS (default 1000) are shared evenly by write-backs and imports. Exit code
-// 0 only when every check held and that many kills were made.
+// KILLS (default 1000) are shared evenly by write-backs and imports in both
+// kinds of folder. Exit code 0 only when every check held and that many kills
+// were made.
 #include "campaignkit.h"
 
 #include <QCoreApplication>
@@ -30,10 +34,12 @@ namespace {
 
 struct Operation
 {
-    Operation(const char *name, bool writeBack) : name(name), writeBack(writeBack) {}
+    Operation(const char *name, bool writeBack, bool inPlace)
+        : name(name), writeBack(writeBack), inPlace(inPlace) {}
 
     const char *name;
     bool writeBack;
+    bool inPlace;  // in a folder that takes no new file
     QByteArray states[3];  // old content, new content, the next change's content
     double medianMs = 0;   // from "go" to "done", not killed: of the latest such runs
     std::vector<double> recentMs;
@@ -52,11 +58,15 @@ struct Operation
     int backupStrays = 0;   // temporary files of a killed copy in the backup folder
     double nextMaxMs = 0;   // the slowest next change
     int nextOverSecond = 0;
+    int rolledBack = 0;     // kills after which the next start found a journal
 };
+
+QString journalFolder;
 
 QStringList argumentsFor(const CampaignOptions &options, const Operation &op, const QString &folder)
 {
-    return op.writeBack ? options.writeBackArguments(folder) : options.importArguments(folder);
+    return op.writeBack ? options.writeBackArguments(folder, op.inPlace)
+                        : options.importArguments(folder, op.inPlace);
 }
 
 QString wordFileIn(const QString &folder)
@@ -100,7 +110,7 @@ bool calibrate(const CampaignOptions &options, Operation &op, const QString &fol
     std::vector<double> times;
     for (int i = 0; i < 5; ++i) {
         double ms = 0;
-        if (!prepareRound(folder, op.states[0], options.fixture))
+        if (!prepareRound(folder, op.states[0], options.fixture, op.inPlace))
             return false;
         const auto result = changeToEnd(options, op, folder, &ms);
         if (!result || (i > 0 && *result != op.states[1]))
@@ -108,7 +118,7 @@ bool calibrate(const CampaignOptions &options, Operation &op, const QString &fol
         op.states[1] = *result;
         times.push_back(ms);
     }
-    if (op.states[1] == op.states[0] || !prepareRound(folder, op.states[1], options.fixture))
+    if (op.states[1] == op.states[0] || !prepareRound(folder, op.states[1], options.fixture, op.inPlace))
         return false;
     const auto next = changeToEnd(options, op, folder);
     if (!next)
@@ -154,11 +164,35 @@ void keepForInspection(const QString &folder, const QString &work, int number)
     std::fprintf(stderr, "  kept in %s\n", qPrintable(target));
 }
 
+// The trainer's start after a kill in place: it rolls back what was cut off
+// and leaves no journal.
+bool startAfterKill(const CampaignOptions &options, Operation &op, const QString &folder)
+{
+    const bool journal = !QDir(journalFolder).isEmpty();
+    ChangeChild start(options.child, options.startArguments(folder));
+    if (!start.waitReady()) {
+        std::fprintf(stderr, "%s: start not ready: %s\n", op.name, qPrintable(start.errorText()));
+        return false;
+    }
+    start.go();
+    if (!start.waitDone() || !start.waitEnd() || !start.finishedNormally()) {
+        std::fprintf(stderr, "%s: the start after the kill failed: %s\n", op.name, qPrintable(start.errorText()));
+        return false;
+    }
+    if (!QDir(journalFolder).isEmpty()) {
+        std::fprintf(stderr, "%s: a journal is left after the start\n", op.name);
+        return false;
+    }
+    if (journal)
+        ++op.rolledBack;
+    return true;
+}
+
 void killOnce(const CampaignOptions &options, Operation &op, const QString &folder,
               const QString &work, std::mt19937_64 &random)
 {
     ++op.rounds;
-    if (!prepareRound(folder, op.states[0], options.fixture)) {
+    if (!prepareRound(folder, op.states[0], options.fixture, op.inPlace)) {
         ++op.failures;
         std::fprintf(stderr, "%s: cannot prepare %s\n", op.name, qPrintable(folder));
         return;
@@ -186,6 +220,11 @@ void killOnce(const CampaignOptions &options, Operation &op, const QString &fold
     else
         ++op.endedFirst;
 
+    if (op.inPlace && !startAfterKill(options, op, folder)) {
+        ++op.failures;
+        keepForInspection(folder, work, op.failures);
+        return;
+    }
     const QByteArray after = readFile(wordFileIn(folder));
     const int state = after == op.states[0] ? 0 : after == op.states[1] ? 1 : -1;
     if (state < 0) {
@@ -272,8 +311,10 @@ int main(int argc, char **argv)
     const QString work = options.work.isEmpty() ? temporary.path() : options.work;
     const QString folder = QDir(work).filePath(QStringLiteral("round"));
     std::mt19937_64 random(options.seed);
+    journalFolder = useJournalFolderIn(work);
 
-    Operation operations[] = {{"write-back", true}, {"import", false}};
+    Operation operations[] = {{"write-back", true, false}, {"import", false, false},
+                              {"write-back in place", true, true}, {"import in place", false, true}};
     for (Operation &op : operations) {
         if (!calibrate(options, op, folder)) {
             std::fprintf(stderr, "%s: the change does not run to its end on the fixture\n", op.name);
@@ -284,7 +325,7 @@ int main(int argc, char **argv)
                 static_cast<long long>(operations[0].states[0].size() / kRecordBytes), options.count);
     std::fflush(stdout);
 
-    const int wanted = (options.count + 1) / 2;
+    const int wanted = (options.count + 3) / 4;
     const int maxRounds = wanted * 3;  // a machine too fast to hit gives up
     for (int round = 0; round < maxRounds; ++round) {
         bool more = false;
@@ -300,13 +341,14 @@ int main(int argc, char **argv)
 
     int kills = 0, old = 0, fresh = 0, failures = 0;
     for (const Operation &op : operations) {
-        std::printf("%-10s change %.1f ms (median of the latest): rounds %d, kills %d (old %d, "
+        std::printf("%-19s change %.1f ms (median of the latest): rounds %d, kills %d (old %d, "
                     "new %d), failures %d; ended before the kill %d; lock file left %d (empty %d), "
                     "other files left %d; backup after the kill whole %d, absent %d, temporary "
-                    "files in its folder %d; next change at most %.0f ms, %d over 1 s\n",
+                    "files in its folder %d; rolled back at the next start %d; next change at "
+                    "most %.0f ms, %d over 1 s\n",
                     op.name, op.medianMs, op.rounds, op.kills, op.old, op.fresh, op.failures,
                     op.endedFirst, op.locksLeft, op.emptyLocks, op.strays, op.backupsWhole,
-                    op.backupsAbsent, op.backupStrays, op.nextMaxMs, op.nextOverSecond);
+                    op.backupsAbsent, op.backupStrays, op.rolledBack, op.nextMaxMs, op.nextOverSecond);
         kills += op.kills;
         old += op.old;
         fresh += op.fresh;

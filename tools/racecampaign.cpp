@@ -5,7 +5,10 @@
 // one order or the other, which the campaign first makes one after the other.
 //
 //   race_campaign --child PATH --fixture DIR [--count ROUNDS] [--work DIR]
-//                 [--seed N] [--import-page P]
+//                 [--seed N] [--import-page P] [--folder-kind no-new-files]
+//
+// With "--folder-kind no-new-files" the folder takes no new file, so no lock
+// file can be made there and both change the word file in place.
 //
 // ROUNDS defaults to 100. Exit code 0 only when no round lost or changed a record.
 #include "campaignkit.h"
@@ -52,20 +55,20 @@ std::optional<Expectations> inOrder(const CampaignOptions &options, const QStrin
     Expectations e;
     double writeBackMs = 0, importMs = 0;
     {
-        if (!prepareRound(folder, words, options.fixture))
+        if (!prepareRound(folder, words, options.fixture, options.inPlace()))
             return std::nullopt;
-        ChangeChild writeBack(options.child, options.writeBackArguments(folder));
-        ChangeChild import(options.child, options.importArguments(folder));
+        ChangeChild writeBack(options.child, options.writeBackArguments(folder, options.inPlace()));
+        ChangeChild import(options.child, options.importArguments(folder, options.inPlace()));
         if (!writeBack.waitReady() || !import.waitReady() || !runToEnd(import, &importMs)
             || !runToEnd(writeBack, &writeBackMs))
             return std::nullopt;
         e.importFirst = readFile(wordFileIn(folder));
     }
     {
-        if (!prepareRound(folder, words, options.fixture))
+        if (!prepareRound(folder, words, options.fixture, options.inPlace()))
             return std::nullopt;
-        ChangeChild writeBack(options.child, options.writeBackArguments(folder));
-        ChangeChild import(options.child, options.importArguments(folder));
+        ChangeChild writeBack(options.child, options.writeBackArguments(folder, options.inPlace()));
+        ChangeChild import(options.child, options.importArguments(folder, options.inPlace()));
         if (!writeBack.waitReady() || !runToEnd(writeBack) || !import.waitReady()
             || !runToEnd(import))
             return std::nullopt;
@@ -83,7 +86,7 @@ int main(int argc, char **argv)
     const CampaignOptions options = CampaignOptions::parse(app.arguments(), 100);
     if (options.child.isEmpty() || options.fixture.isEmpty()) {
         std::fprintf(stderr, "usage: race_campaign --child PATH --fixture DIR [--count ROUNDS] "
-                             "[--work DIR] [--seed N] [--import-page P]\n");
+                             "[--work DIR] [--seed N] [--import-page P] [--folder-kind no-new-files]\n");
         return 2;
     }
     QTemporaryDir temporary(QDir::tempPath() + QStringLiteral("/race_campaign-XXXXXX"));
@@ -91,6 +94,7 @@ int main(int argc, char **argv)
     const QString folder = QDir(work).filePath(QStringLiteral("round"));
     const QByteArray words = readFile(QDir(options.fixture).filePath(QLatin1String(kWordFileName)));
     std::mt19937_64 random(options.seed);
+    useJournalFolderIn(work);
 
     const auto expected = inOrder(options, folder, words);
     if (!expected || expected->importFirst == expected->writeBackFirst
@@ -98,9 +102,9 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "the two changes do not run to their end on the fixture\n");
         return 1;
     }
-    std::printf("race campaign: seed %u, fixture of %lld records, %lld records expected, "
+    std::printf("race campaign (%s folder): seed %u, fixture of %lld records, %lld records expected, "
                 "%d rounds\n",
-                options.seed, static_cast<long long>(words.size() / kRecordBytes),
+                qPrintable(options.folderKind), options.seed, static_cast<long long>(words.size() / kRecordBytes),
                 static_cast<long long>(expected->importFirst.size() / kRecordBytes), options.count);
     std::fflush(stdout);
 
@@ -108,12 +112,12 @@ int main(int argc, char **argv)
     int overlapping = 0;  // rounds in which the two changes ran at the same time
     const qint64 spreadUs = qint64(expected->longestMs * 500);
     for (int round = 0; round < options.count; ++round) {
-        if (!prepareRound(folder, words, options.fixture)) {
+        if (!prepareRound(folder, words, options.fixture, options.inPlace())) {
             std::fprintf(stderr, "cannot prepare %s\n", qPrintable(folder));
             return 1;
         }
-        ChangeChild writeBack(options.child, options.writeBackArguments(folder));
-        ChangeChild import(options.child, options.importArguments(folder));
+        ChangeChild writeBack(options.child, options.writeBackArguments(folder, options.inPlace()));
+        ChangeChild import(options.child, options.importArguments(folder, options.inPlace()));
         if (!writeBack.waitReady() || !import.waitReady()) {
             ++failures;
             std::fprintf(stderr, "round %d: a child is not ready\n", round);

@@ -6,18 +6,28 @@
 #include <QTest>
 
 // Each test works in a fresh temporary folder that is its working folder,
-// since both programs keep their files in the working folder.
+// since both programs keep their files in the working folder; the user's
+// cache folder (where a change in place keeps its journal) is a fresh one too.
 class TestFolder
 {
 public:
-    TestFolder() : m_previous(QDir::currentPath())
+    TestFolder() : m_previous(QDir::currentPath()), m_previousCache(qgetenv("XDG_CACHE_HOME"))
     {
-        QVERIFY2(m_dir.isValid(), "no temporary folder");
+        QVERIFY2(m_dir.isValid() && m_cache.isValid(), "no temporary folder");
         QDir::setCurrent(m_dir.path());
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(m_cache.path()));
     }
-    ~TestFolder() { QDir::setCurrent(m_previous); }
+    ~TestFolder()
+    {
+        QDir::setCurrent(m_previous);
+        if (m_previousCache.isNull())
+            qunsetenv("XDG_CACHE_HOME");
+        else
+            qputenv("XDG_CACHE_HOME", m_previousCache);
+    }
 
     QString path() const { return m_dir.path(); }
+    QString cachePath() const { return m_cache.path(); }
     QString file(const QString &name) const { return m_dir.filePath(name); }
 
     QByteArray read(const QString &name) const
@@ -34,5 +44,7 @@ public:
 
 private:
     QString m_previous;
+    QByteArray m_previousCache;
     QTemporaryDir m_dir;
+    QTemporaryDir m_cache;
 };

@@ -1,8 +1,13 @@
 // The path every change of the word file takes: daily backups, durable
-// replacing, removal of leftovers, and a start that cannot repair the file.
+// replacing, removal of leftovers, and a start that cannot repair the file;
+// every writer in every kind of folder, locked, told honestly on a full disk.
+#include "changejournal.h"
 #include "dailybackup.h"
 #include "fileerror.h"
+#include "listreader.h"
+#include "listwords.h"
 #include "osfile.h"
+#include "pageimport.h"
 #include "records.h"
 #include "settings.h"
 #include "testfolder.h"
@@ -11,10 +16,13 @@
 
 #include <QDirIterator>
 #include <QLockFile>
+#include <QProcess>
 #include <QTest>
 
 #include <cerrno>
+#include <filesystem>
 #include <map>
+#include <sys/stat.h>
 
 Q_DECLARE_METATYPE(QVector<TWort>)
 
@@ -59,7 +67,70 @@ void retypeFirstWord(WordStore &store, const char *german)
 const QVector<TWort> kFile{testWord(1, "aqua", "Wasser"), testWord(2, "ignis", "Feuer"),
                            testWord(1, "terra", "Erde")};
 
+const QString kFullDisk = QStringLiteral("Auf dem Datenträger ist kein Platz mehr; die Wörterdatei ist unverändert.");
+
+// The three programs that change the word file, each as the user starts it.
+enum class Writer { WriteBack, PageImport, ListAppend };
+
+// Makes one change with `writer` in the working folder: the write-back
+// retypes the first word of page 1 and adds "navis", the imports append "navis".
+// `store` was opened before, as the trainer opens its file at start.
+void change(Writer writer, WordStore &store)
+{
+    switch (writer) {
+    case Writer::WriteBack:
+        store.LadeLektion(1);
+        store.Woerter[0].Deutsch.setText("eins");
+        store.Woerter[store.Anzahl++] = testWord(1, "navis", "Schiff");
+        store.SpeichereWoerter();
+        return;
+    case Writer::PageImport:
+        importPage(5, QStringLiteral("import.dat"), kWordFile);
+        return;
+    case Writer::ListAppend: {
+        ListReading reading = lists::readList("Seite;Latein;Deutsch\n5;navis;Schiff\n");
+        QVERIFY(lists::appendToWordFile(kWordFile, reading));
+        return;
+    }
+    }
+}
+
+void addWriterRows(const char *name, const std::function<void(const QByteArray &, Writer)> &row)
+{
+    row(QByteArray(name) + "/write_back", Writer::WriteBack);
+    row(QByteArray(name) + "/page_import", Writer::PageImport);
+    row(QByteArray(name) + "/list_append", Writer::ListAppend);
+}
+
+// The words every writer's change leaves in a file of `before`.
+QVector<QByteArray> expectedLatin(const QVector<TWort> &before)
+{
+    QVector<QByteArray> latin;
+    for (const TWort &w : before)
+        latin << w.Latein.text();
+    latin << "navis";
+    return latin;
+}
+
+QVector<QByteArray> latinOf(const QByteArray &bytes)
+{
+    QVector<QByteArray> latin;
+    for (const TWort &w : recordsOf(bytes))
+        latin << w.Latein.text();
+    return latin;
+}
+
+QStringList namesIn(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+enum class Kind { Normal, NoNewFiles, RelativeLink, AbsoluteLink, WriteProtected };
+
 } // namespace
+
+Q_DECLARE_METATYPE(Writer)
+Q_DECLARE_METATYPE(Kind)
 
 class TestFileChange : public QObject
 {
@@ -74,7 +145,12 @@ private slots:
         m_today = kDay;
         dailybackup::setTodayForTesting([this] { return m_today; });
     }
-    void cleanup() { dailybackup::resetForTesting(); }
+    void cleanup()
+    {
+        dailybackup::resetForTesting();
+        osfile::refuseNewFilesForTesting({});
+        osfile::failWritesAfterForTesting(-1, 0);
+    }
 
     void backupBeforeFirstChangeOfDay_data()
     {
@@ -153,6 +229,20 @@ private slots:
         QTest::newRow("killed_copy_removed")
             << QStringList{"vokabix2-2026-03-14.dat.Ab12Cd", "vokabix2-2026-03-01.dat"}
             << QStringList{"vokabix2-2026-03-01.dat"};
+
+        // A clock that once ran ahead: its copies stay, but never push out a real day.
+        QStringList future;
+        for (int day = 1; day <= 10; ++day)
+            future << QStringLiteral("vokabix2-2099-01-%1.dat").arg(day, 2, 10, QLatin1Char('0'));
+        QTest::newRow("future_dates_never_push_out_real_ones") << eleven + future << eleven.mid(2) + future;
+        const QStringList invalid{"vokabix2-2026-13-45.dat", "vokabix2-2026-02-30.dat", "vokabix2-0000-00-00.dat"};
+        QTest::newRow("invalid_dates_count_for_nothing") << eleven + invalid << eleven.mid(2) + invalid;
+        // The clock set back onto a day that has a copy: that copy stays as it
+        // is, the days after it are kept, and no earlier one goes.
+        QStringList around;
+        for (int day = 5; day <= 24; ++day)
+            around << QStringLiteral("vokabix2-2026-03-%1.dat").arg(day, 2, 10, QLatin1Char('0'));
+        QTest::newRow("clock_set_back_onto_a_day_with_a_copy") << around << around;
     }
     void rotationKeepsTenNewest()
     {
@@ -163,17 +253,283 @@ private slots:
         QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("Sicherungen")));
         for (const QString &name : present)
             folder.write(QStringLiteral("Sicherungen/") + name, name.toUtf8());
+        const QString today = QFileInfo(backupName(kDay)).fileName();
+        const bool todayWasThere = present.contains(today);
 
+        // Twice the same day: the copy from before the first change stays.
         appendRecords(kWordFile, {testWord(5, "navis", "Schiff")});
+        appendRecords(kWordFile, {testWord(5, "ratis", "Floß")});
 
-        kept << QFileInfo(backupName(kDay)).fileName();
+        if (!todayWasThere)
+            kept << today;
         kept.sort();
         QCOMPARE(backupFolder(folder), kept);
-        QCOMPARE(folder.read(backupName(kDay)), fileBytes(kFile));
+        QCOMPARE(folder.read(backupName(kDay)), todayWasThere ? today.toUtf8() : fileBytes(kFile));
         for (const QString &name : kept) {
-            if (name != QFileInfo(backupName(kDay)).fileName())
+            if (name != today)
                 QCOMPARE(folder.read(QStringLiteral("Sicherungen/") + name), name.toUtf8());
         }
+    }
+
+    // Each writer in each kind of folder: the change is made where the file
+    // is (beside a link's target, the link kept), with a real backup, and a
+    // write-protected file is refused with nothing changed.
+    void everyWriterInEveryFolder_data()
+    {
+        QTest::addColumn<Writer>("writer");
+        QTest::addColumn<Kind>("kind");
+        const std::pair<const char *, Kind> kinds[] = {
+            {"normal", Kind::Normal}, {"no_new_files", Kind::NoNewFiles},
+            {"relative_link", Kind::RelativeLink}, {"absolute_link", Kind::AbsoluteLink},
+            {"write_protected", Kind::WriteProtected}};
+        for (const auto &[name, kind] : kinds)
+            addWriterRows(name, [kind](const QByteArray &row, Writer writer) {
+                QTest::newRow(row.constData()) << writer << kind;
+            });
+    }
+    void everyWriterInEveryFolder()
+    {
+        QFETCH(Writer, writer);
+        QFETCH(Kind, kind);
+        TestFolder folder;
+        QTemporaryDir elsewhere;
+        folder.write(QStringLiteral("import.dat"), fileBytes({testWord(5, "navis", "Schiff")}));
+        QString target = folder.file(kWordFile);
+        if (kind == Kind::RelativeLink) {
+            QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("echt")));
+            target = folder.file(QStringLiteral("echt/vokabix2.dat"));
+            std::filesystem::create_symlink("echt/vokabix2.dat", QFile::encodeName(folder.file(kWordFile)).toStdString());
+        } else if (kind == Kind::AbsoluteLink) {
+            target = QDir(elsewhere.path()).filePath(kWordFile);
+            std::filesystem::create_symlink(QFile::encodeName(target).toStdString(),
+                                            QFile::encodeName(folder.file(kWordFile)).toStdString());
+        }
+        {
+            QFile file(target);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(fileBytes(kFile));
+        }
+        if (kind == Kind::NoNewFiles) {
+            // Backups need a folder of their own that takes files.
+            QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("Sicherungen")));
+            osfile::refuseNewFilesForTesting(folder.path());
+        }
+        WordStore store;
+        QVERIFY(store.openAtStart());
+        // Protected after the start, as by another program: every writer looks again.
+        if (kind == Kind::WriteProtected)
+            QVERIFY(QFile::setPermissions(target, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+        const auto before = everyFile(folder);
+        const QStringList namesBefore = namesIn(folder.path());
+
+        if (kind == Kind::WriteProtected) {
+            try {
+                change(writer, store);
+                QFAIL("a write-protected word file was changed");
+            } catch (const FileError &error) {
+                QVERIFY2(error.description().contains(QStringLiteral("schreibgeschützt")), qPrintable(error.description()));
+            }
+            QVERIFY(everyFile(folder) == before);
+            return;
+        }
+        change(writer, store);
+
+        QFile changed(target);
+        QVERIFY(changed.open(QIODevice::ReadOnly));
+        QCOMPARE(latinOf(changed.readAll()), expectedLatin(kFile));
+        QCOMPARE(folder.read(backupName(kDay)), fileBytes(kFile));
+        QVERIFY(!QFileInfo(folder.file(backupName(kDay))).isSymLink());
+        switch (kind) {
+        case Kind::NoNewFiles:
+            QCOMPARE(namesIn(folder.path()), namesBefore);
+            QCOMPARE(namesIn(changejournal::folder()), QStringList());
+            break;
+        case Kind::RelativeLink:
+        case Kind::AbsoluteLink:
+            QVERIFY(QFileInfo(folder.file(kWordFile)).isSymLink());
+            QCOMPARE(QFileInfo(folder.file(kWordFile)).canonicalFilePath(), QFileInfo(target).canonicalFilePath());
+            break;
+        default:
+            break;
+        }
+    }
+
+    // With no lock file possible, the lock of the word file itself keeps two
+    // changes apart; where that lock is not to be had either, nothing is changed.
+    void lockedWithoutLockFile_data()
+    {
+        QTest::addColumn<int>("lockError");  // 0: another program holds the lock
+        QTest::addColumn<QString>("says");
+        QTest::newRow("held_by_another_program")
+            << 0 << "Die Wörterdatei wird gerade von einem anderen Programm geändert.";
+        QTest::newRow("not_lockable") << EINVAL << "dürfen keine Dateien angelegt werden, und die Wörterdatei lässt sich nicht sperren";
+    }
+    void lockedWithoutLockFile()
+    {
+        QFETCH(int, lockError);
+        QFETCH(QString, says);
+        TestFolder folder;
+        folder.write(kWordFile, fileBytes(kFile));
+        osfile::refuseNewFilesForTesting(folder.path());
+        WordStore store;
+        store.lockTimeoutMs = 300;
+        QVERIFY(store.openAtStart());
+        store.LadeLektion(1);
+        store.Woerter[0].Deutsch.setText("eins");
+        const osfile::Handle other = osfile::open(folder.file(kWordFile), osfile::Mode::ReadWrite);
+        QVERIFY(other >= 0);
+        if (lockError == 0)
+            QVERIFY(osfile::tryLock(other));
+        else
+            osfile::failNextForTesting(osfile::Call::Lock, lockError);
+        const auto before = everyFile(folder);
+
+        try {
+            store.SpeichereWoerter();
+            QFAIL("changed without a lock");
+        } catch (const FileError &error) {
+            QVERIFY2(error.description().contains(says), qPrintable(error.description()));
+            QVERIFY2(error.description().contains(QStringLiteral("nichts geändert")) || lockError == 0,
+                     qPrintable(error.description()));
+        }
+        QVERIFY(everyFile(folder) == before);
+        osfile::close(other);
+        // Free again: the kept lists carry the change.
+        store.SpeichereWoerter();
+        QCOMPARE(recordsOf(folder.read(kWordFile)).at(0).Deutsch.text(), QByteArray("eins"));
+    }
+
+    // A full disk, whenever it strikes, is told as such and leaves the file as it was.
+    void fullDiskToldAndFileUnchanged_data()
+    {
+        QTest::addColumn<Writer>("writer");
+        QTest::addColumn<bool>("noNewFiles");
+        QTest::addColumn<bool>("realDisk");  // a small tmpfs filled up, else a failing write
+        for (bool realDisk : {true, false})
+            for (bool noNewFiles : {false, true})
+                addWriterRows(QByteArray(realDisk ? "tmpfs" : "fault") + (noNewFiles ? "/no_new_files" : "/normal"),
+                              [=](const QByteArray &row, Writer writer) {
+                                  QTest::newRow(row.constData()) << writer << noNewFiles << realDisk;
+                              });
+    }
+    void fullDiskToldAndFileUnchanged()
+    {
+        QFETCH(Writer, writer);
+        QFETCH(bool, noNewFiles);
+        QFETCH(bool, realDisk);
+        TestFolder folder;
+        const QString disk = folder.file(QStringLiteral("disk"));
+        QVERIFY(QDir().mkdir(disk));
+        if (realDisk && QProcess::execute(QStringLiteral("mount"), {"-t", "tmpfs", "-o", "size=64k", "tmpfs", disk}) != 0)
+            QSKIP("no tmpfs can be mounted here; the rows with a failing write show the same");
+        const auto unmount = qScopeGuard([&] {
+            QDir::setCurrent(folder.path());
+            if (realDisk)
+                QProcess::execute(QStringLiteral("umount"), {disk});
+        });
+        QDir::setCurrent(disk);
+        // Twelve words end just short of a 4 KiB page, so one more needs a new one.
+        QVector<TWort> words;
+        for (int i = 0; i < 12; ++i)
+            words << testWord(1, QByteArray("verbum%1").replace("%1", QByteArray::number(i)).constData(), "Wort");
+        {
+            QFile f(QStringLiteral("vokabix2.dat"));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(fileBytes(words));
+            QFile import(QStringLiteral("import.dat"));
+            QVERIFY(import.open(QIODevice::WriteOnly));
+            import.write(fileBytes({testWord(5, "navis", "Schiff")}));
+        }
+        QVERIFY(QDir().mkdir(QStringLiteral("Sicherungen")));
+        WordStore store;
+        QVERIFY(store.openAtStart());
+        if (realDisk) {
+            QFile filler(QStringLiteral("filler"));
+            QVERIFY(filler.open(QIODevice::WriteOnly));
+            const QByteArray block(1024, 'x');
+            while (filler.write(block) == block.size() && filler.flush()) {
+            }
+        } else {
+            // Today's copy is there, so the failing write is the change's own.
+            QFile copy(QStringLiteral("Sicherungen/vokabix2-2026-03-14.dat"));
+            QVERIFY(copy.open(QIODevice::WriteOnly));
+            osfile::failNextForTesting(osfile::Call::Write, ENOSPC);
+        }
+        if (noNewFiles)
+            osfile::refuseNewFilesForTesting(disk);
+        const QByteArray before = fileBytes(words);
+
+        try {
+            change(writer, store);
+            QFAIL("a full disk went unnoticed");
+        } catch (const FileError &error) {
+            QCOMPARE(error.description(), kFullDisk);
+        }
+        osfile::failWritesAfterForTesting(-1, 0);
+        QFile after(QStringLiteral("vokabix2.dat"));
+        QVERIFY(after.open(QIODevice::ReadOnly));
+        QCOMPARE(after.readAll(), before);
+        QCOMPARE(namesIn(changejournal::folder()), QStringList());
+    }
+
+    // A replacement stays the file of its owner, with its rights; where that
+    // cannot be, the file is left alone.
+    void replacementKeepsOwnerAndRights()
+    {
+        TestFolder folder;
+        folder.write(kWordFile, fileBytes(kFile));
+        QVERIFY(QFile::setPermissions(folder.file(kWordFile), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+        const bool root = ::geteuid() == 0;
+        if (root)
+            QVERIFY(::chown(QFile::encodeName(folder.file(kWordFile)).constData(), 65534, 65534) == 0);
+        const QFileInfo before(folder.file(kWordFile));
+
+        appendRecords(kWordFile, {testWord(5, "navis", "Schiff")});
+        QFileInfo after(folder.file(kWordFile));
+        QCOMPARE(after.ownerId(), before.ownerId());
+        QCOMPARE(after.groupId(), before.groupId());
+        QCOMPARE(after.permissions(), before.permissions());
+        if (!root)
+            return;
+
+        // Where the owner cannot be given to the new file, nothing is replaced.
+        const QByteArray bytes = folder.read(kWordFile);
+        osfile::failNextForTesting(osfile::Call::Chown, EPERM);
+        try {
+            appendRecords(kWordFile, {testWord(5, "ratis", "Floß")});
+            QFAIL("another user's file was taken over");
+        } catch (const FileError &error) {
+            QVERIFY2(error.description().contains(QStringLiteral("gehört einem anderen Benutzer")), qPrintable(error.description()));
+        }
+        QCOMPARE(folder.read(kWordFile), bytes);
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList{kWordFile});
+    }
+
+    // A change in place cut off half-way (its journal on the disk, the file
+    // partly written) is rolled back at the next start.
+    void cutOffChangeInPlaceRolledBackAtStart()
+    {
+        TestFolder folder;
+        folder.write(kWordFile, fileBytes(kFile));
+        osfile::refuseNewFilesForTesting(folder.path());
+        QVector<TWort> grown = kFile;
+        grown[1].Deutsch.setText("Flamme");
+        grown << testWord(5, "navis", "Schiff");
+        // The write fails half-way and so does the rollback: the journal stays.
+        osfile::failWritesAfterForTesting(-1, 0);
+        const qint64 journalBytes = 8 + 8 + QFile::encodeName(folder.file(kWordFile)).size() + 24
+            + 2 * kRecordSize + 8;
+        osfile::failWritesAfterForTesting(journalBytes + 400, EIO);
+        QVERIFY_THROWS_EXCEPTION(FileError, changejournal::writeOver(folder.file(kWordFile), fileBytes(grown)));
+        osfile::failWritesAfterForTesting(-1, 0);
+        QVERIFY(folder.read(kWordFile) != fileBytes(kFile));
+        QVERIFY(changejournal::pending(folder.file(kWordFile)));
+
+        WordStore store;
+        QVERIFY(store.openAtStart());
+        QCOMPARE(folder.read(kWordFile), fileBytes(kFile));
+        QVERIFY(!changejournal::pending(folder.file(kWordFile)));
+        QCOMPARE(namesIn(changejournal::folder()), QStringList());
     }
 
     void failedBackupLetsChangesThroughWithOneMessage()

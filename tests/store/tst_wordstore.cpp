@@ -11,8 +11,13 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTest>
+#include <QProcessEnvironment>
+#include <QStandardPaths>
+#include <QSysInfo>
+#include <QTemporaryDir>
 #include <QThread>
 
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -145,6 +150,7 @@ private slots:
     void appendBetweenLoadAndWriteBack();
     void appendToMissingFileRefused();
     void unwritableFolderWritesInPlace();
+    void folderOfAnotherUserWithLeftoverLock();
     void killedWriteBackLeavesOldOrNewFile();
 };
 
@@ -637,6 +643,55 @@ void TestWordStore::unwritableFolderWritesInPlace()
     QVERIFY(QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     QCOMPARE(folder.read(kWordFile), fileBytes({withGerman(file[0], "Tag"), file[1],
                                                 word(3, "stella", "Stern"), word(5, "caelum", "Himmel")}));
+}
+
+// A class folder on a school server: the pupil may write the word file but
+// create nothing beside it, and a killed run of another user left its lock
+// file there. The change goes on under the lock of the word file itself, in
+// place, and leaves nothing behind.
+void TestWordStore::folderOfAnotherUserWithLeftoverLock()
+{
+    TestFolder folder;
+    QTemporaryDir cache;
+    const QString classFolder = folder.file(QStringLiteral("klasse"));
+    QVERIFY(QDir().mkdir(classFolder));
+    const QString wordFile = classFolder + QStringLiteral("/vokabix2.dat");
+    const QVector<TWort> stateA = crashFixture();
+    QVector<TWort> stateB = stateA.mid(0, stateA.size() - 1);
+    stateB[0] = withGerman(stateB[0], "eins");
+    folder.write(QStringLiteral("klasse/vokabix2.dat"), fileBytes(stateA));
+    folder.write(QStringLiteral("klasse/vokabix2.dat.lock"),
+                 "999999\nwriteback_child\n" + QSysInfo::machineHostName().toUtf8() + "\n");
+
+    QProcess child;
+    QStringList command{QStringLiteral(WRITEBACK_CHILD), wordFile, QStringLiteral("1")};
+    if (::geteuid() == 0) {
+        // The superuser creates files everywhere: the pupil is the user "nobody".
+        if (QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty() || !::getpwnam("nobody"))
+            QSKIP("no setpriv or no user nobody to run the change as another user");
+        const QStringList asNobody{"--reuid=65534", "--regid=65534", "--clear-groups", "--"};
+        // Without arguments the child only says how it is used (exit code 2).
+        if (QProcess::execute(QStringLiteral("setpriv"), asNobody + QStringList{QStringLiteral(WRITEBACK_CHILD)}) != 2)
+            QSKIP("the user nobody cannot start the test programs here");
+        QVERIFY(QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                                         | QFile::ReadOther | QFile::ExeOther));
+        QVERIFY(::chown(QFile::encodeName(wordFile).constData(), 65534, 65534) == 0);
+        QVERIFY(::chown(QFile::encodeName(cache.path()).constData(), 65534, 65534) == 0);
+        command = QStringList{QStringLiteral("setpriv")} + asNobody + command;
+    }
+    QVERIFY(QFile::setPermissions(classFolder, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_CACHE_HOME"), cache.path());
+    child.setProcessEnvironment(environment);
+    child.start(command.takeFirst(), command);
+    QVERIFY(child.waitForFinished(30000));
+    const QByteArray errors = child.readAllStandardError();
+    QVERIFY(QFile::setPermissions(classFolder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    QVERIFY2(child.exitCode() == 0, errors.constData());
+    QCOMPARE(folder.read(QStringLiteral("klasse/vokabix2.dat")), fileBytes(stateB));
+    QCOMPARE(QDir(classFolder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             (QStringList{"vokabix2.dat", "vokabix2.dat.lock"}));
+    QCOMPARE(QDir(cache.path() + QStringLiteral("/vokabix2")).entryList(QDir::Files), QStringList());
 }
 
 void TestWordStore::killedWriteBackLeavesOldOrNewFile()
