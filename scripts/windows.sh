@@ -153,15 +153,9 @@ step_build() {
   done
 }
 
-# Where a program lies in a build folder.
-exe_path() {
-  case $1 in
-  vokabix2) echo trainer/app/vokabix2.exe ;;
-  seitenimport) echo importer/seitenimport.exe ;;
-  vokabix2-liste | vokabix2-wortlisten) echo "lists/$1.exe" ;;
-  tst_*) find "$build/windows/tests" -name "$1.exe" -printf '%P\n' | sed 's|^|tests/|' ;;
-  esac
-}
+# Where a program lies in the Windows build: all in one folder.
+exe_path() { echo "bin/$1.exe"; }
+
 # Where the DLLs the programs load come from: Qt, then the compiler's runtime.
 dll_dirs() {
   echo "$qt/bin"
@@ -287,8 +281,7 @@ step_prove-on-display() {
   say "silent setup: $(find "$appdir" -type f | wc -l) files in $appdir, start-menu entries start in $winprofile\\Documents\\Vokabix2 ($(($(date +%s) - t0)) s)"
 
   # The tests find Qt and the runtime through WINEPATH; their temporary
-  # folders lie on a Z: path with an umlaut, an "ß" and a blank, so that the
-  # helper programs they start by their build path are found on the same drive.
+  # folders lie in a folder with an umlaut, an "ß" and a blank.
   local dirs=() d
   while read -r d; do dirs+=("Z:${d//\//\\}"); done < <(dll_dirs)
   local temp="$work/Prüfung Weiß"
@@ -296,9 +289,11 @@ step_prove-on-display() {
   local test failed=()
   for test in "${tests[@]}"; do
     t0=$(date +%s)
+    # Wine passes no console output through here: the result goes to a file.
     if WINEPATH=$(IFS=';'; echo "${dirs[*]}") QT_PLUGIN_PATH="Z:${qt//\//\\}\\plugins" \
       TEMP="Z:${temp//\//\\}" TMP="Z:${temp//\//\\}" \
-      timeout 1200 "${nice[@]}" wine "$build/windows/$(exe_path "$test")" >"$work/$test.log" 2>&1; then
+      timeout 1200 "${nice[@]}" wine "$build/windows/$(exe_path "$test")" -o "Z:${work//\//\\}\\$test.log,txt" \
+      >"$work/$test.out" 2>&1; then
       say "$(grep -E '^Totals:' "$work/$test.log") $test under Wine ($(($(date +%s) - t0)) s)"
     else
       sed -n '/^FAIL\|^QWARN\|^QFATAL/,+3p' "$work/$test.log" | head -n 40

@@ -4,9 +4,10 @@
 #include <QStringList>
 #include <QtGlobal>
 
-// Every operating-system call of the store, so that a port to another
-// desktop system changes only osfile.cpp. Handles are plain numbers; a call
-// that fails returns false or -1 and leaves its error in `lastError()`, for
+// Every operating-system call of the store, in one file per kind of system:
+// osfile.cpp for Linux and other POSIX systems, osfile_win.cpp for Windows.
+// Handles are plain numbers; a call that fails returns false or -1 and leaves
+// its error, as an errno value on every system, in `lastError()`, for
 // FileError::fromErrno.
 namespace osfile {
 
