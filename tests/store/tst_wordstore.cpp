@@ -727,8 +727,12 @@ void TestWordStore::killedWriteBackLeavesOldOrNewFile()
     };
     // The child's toggle gives exactly the two states. The second run also
     // times one write-back on this machine and build.
+    // A child can end while its output is read; waitForFinished() then says false.
+    const auto finished = [](QProcess &child) {
+        return child.state() == QProcess::NotRunning || child.waitForFinished(10000);
+    };
     QProcess first;
-    QVERIFY(start(first, "1") && first.waitForFinished(10000) && first.exitCode() == 0);
+    QVERIFY(start(first, "1") && finished(first) && first.exitCode() == 0);
     QCOMPARE(folder.read(kWordFile), bytesB);
     QProcess timed;
     QVERIFY(start(timed, "3"));
@@ -740,7 +744,7 @@ void TestWordStore::killedWriteBackLeavesOldOrNewFile()
             clock.start();
     }
     const qint64 cycleUs = qMax<qint64>(1000, clock.isValid() ? clock.nsecsElapsed() / 2000 : 0);
-    QVERIFY(timed.waitForFinished(10000) && timed.exitCode() == 0);
+    QVERIFY(finished(timed) && timed.exitCode() == 0);
     QCOMPARE(folder.read(kWordFile), bytesA);
 
     // Each child is killed at a random moment of its first, second or third
