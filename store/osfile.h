@@ -66,10 +66,11 @@ bool identify(const QString &path, quint64 *device, quint64 *inode);
 // when it names nothing.
 QString resolved(const QString &path);
 
-// An exclusive lock of the whole file, held by this open handle (an open file
-// description lock) until it is closed: no new file needed, and two handles
-// of the same process exclude each other too. False with EAGAIN while another
-// holds it, with another error where the system cannot lock this file.
+// An exclusive lock of the file, held by this open handle until it is closed
+// (an open file description lock of the whole file; on Windows, whose locks
+// bar reading, of one byte far beyond its end): no new file needed, and two
+// handles of the same process exclude each other too. False with EAGAIN while
+// another holds it, with another error where the system cannot lock this file.
 bool tryLock(Handle handle);
 // True while a process of that number runs, whoever its user.
 bool processRuns(qint64 pid);
