@@ -5,6 +5,10 @@
 #include <QApplication>
 #include <QMessageBox>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
 namespace forms {
 namespace {
 
@@ -72,7 +76,11 @@ void beep(int type)
         beepHook()(type);
         return;
     }
+#ifdef Q_OS_WIN
+    MessageBeep(UINT(type));
+#else
     QApplication::beep();
+#endif
 }
 
 void setBoxHook(std::function<void(const ShownBox &)> hook)

@@ -24,7 +24,8 @@ void showError(const QString &description);
 // A box with OK and Cancel and no icon, as the editor's help.
 void showHelp(const QString &caption, const QString &text);
 
-// A beep of sound type 0 (the standard one) or 1; both sound the desktop beep.
+// A beep of sound type 0 (the standard one) or 1: on Windows the system's sound
+// of that type, elsewhere both sound the desktop beep.
 void beep(int type);
 
 // While set, boxes are handed to the hook instead of being shown.

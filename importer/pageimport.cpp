@@ -1,70 +1,53 @@
 #include "pageimport.h"
 
 #include "fileerror.h"
+#include "osfile.h"
 #include "wordstore.h"
 
 #include <QByteArray>
-#include <QFile>
+#include <QFileInfo>
 
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
 constexpr qint64 kChunkRecords = 4096;
 
-// A file descriptor that is closed however the import ends.
+// A file of the store's system calls that is closed however the import ends.
 class Descriptor
 {
 public:
-    Descriptor(const QString &path, int flags)
+    Descriptor(const QString &path, osfile::Mode mode)
     {
-        const QByteArray name = QFile::encodeName(path);
-        do {
-            m_fd = ::open(name.constData(), flags | O_CLOEXEC);
-        } while (m_fd < 0 && errno == EINTR);
-        if (m_fd < 0)
-            throw FileError::forFile(path, errno);
-        // A folder opens for reading but is no file to import from.
-        struct stat info;
-        if (::fstat(m_fd, &info) == 0 && S_ISDIR(info.st_mode)) {
-            ::close(m_fd);
+        // A folder is no file to import from, though it opens for reading.
+        if (QFileInfo(path).isDir())
             throw FileError::forFile(path, EISDIR);
-        }
+        m_handle = osfile::open(path, mode);
+        if (m_handle == osfile::kNoHandle)
+            throw FileError::forFile(path, osfile::lastError());
     }
-    ~Descriptor() { ::close(m_fd); }
+    ~Descriptor() { osfile::close(m_handle); }
     Descriptor(const Descriptor &) = delete;
     Descriptor &operator=(const Descriptor &) = delete;
 
     // The size now, as a hint for buffering; reading goes on to the real end.
-    qint64 sizeHint() const
-    {
-        struct stat info;
-        return ::fstat(m_fd, &info) == 0 ? qint64(info.st_size) : 0;
-    }
+    qint64 sizeHint() const { return qMax<qint64>(0, osfile::size(m_handle)); }
 
-    // Fills `buffer` from `at` on as far as the file goes; returns the bytes read.
-    qint64 readInto(QByteArray &buffer, qint64 at) const
+    // Fills `buffer` from `at` on with the file's next bytes, as far as the
+    // file goes; returns the bytes read.
+    qint64 readInto(QByteArray &buffer, qint64 at)
     {
-        qint64 filled = at;
-        while (filled < buffer.size()) {
-            const ssize_t n = ::read(m_fd, buffer.data() + filled, size_t(buffer.size() - filled));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0)
-                throw FileError::fromErrno(errno);
-            if (n == 0)
-                break;
-            filled += n;
-        }
-        return filled - at;
+        const qint64 n = osfile::readAt(m_handle, buffer.data() + at, buffer.size() - at, m_position);
+        if (n < 0)
+            throw FileError::fromErrno(osfile::lastError());
+        m_position += n;
+        return n;
     }
 
 private:
-    int m_fd = -1;
+    osfile::Handle m_handle = osfile::kNoHandle;
+    qint64 m_position = 0;
 };
 
 } // namespace
@@ -85,11 +68,11 @@ PageImport importPage(qint32 page, const QString &importPath, const QString &wor
 {
     // Both files are checked before anything is read or written, and neither
     // is created: a missing file is the user's mistake to fix.
-    const Descriptor importFile(importPath, O_RDONLY);
+    Descriptor importFile(importPath, osfile::Mode::ReadOnly);
     {
         // Only proves that the word file can be opened for reading and
         // writing; the append opens it under the lock itself.
-        const Descriptor wordFile(wordFilePath, O_RDWR);
+        const Descriptor wordFile(wordFilePath, osfile::Mode::ReadWrite);
     }
 
     PageImport result;

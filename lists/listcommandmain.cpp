@@ -9,11 +9,14 @@
 
 int main(int argc, char *argv[])
 {
-    // Only the PDF needs fonts; it must work without a screen, in a terminal.
+    // Only the PDF needs fonts; it must work without a screen, in a terminal
+    // (Windows' own platform needs none).
     std::unique_ptr<QCoreApplication> app;
     if (lists::wantsPdf(argc, argv)) {
+#ifndef Q_OS_WIN
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
+#endif
         app = std::make_unique<QGuiApplication>(argc, argv);
     } else {
         app = std::make_unique<QCoreApplication>(argc, argv);

@@ -1,9 +1,8 @@
 #include "osfile.h"
+#include "osfiletesting.h"
 
 #include <QFile>
-#include <QFileInfo>
 
-#include <array>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -20,32 +19,12 @@
 namespace osfile {
 namespace {
 
-std::array<int, 8> pendingFaults{};  // an error number per Call, 0 for none
-qint64 writeBudget = -1;             // bytes until writes fail; -1: no limit
-int writeBudgetError = 0;
-QString refusingFolder;
-
-bool injectedFault(Call call)
-{
-    int &error = pendingFaults[size_t(call)];
-    if (error == 0)
-        return false;
-    errno = error;
-    error = 0;
-    return true;
-}
+using testing::injectedFault;
+using testing::refusedForTesting;
 
 QByteArray nativeName(const QString &path)
 {
     return QFile::encodeName(path);
-}
-
-bool refusedForTesting(const QString &path)
-{
-    if (refusingFolder.isEmpty() || !newFilesRefused(QFileInfo(path).absolutePath()))
-        return false;
-    errno = EACCES;
-    return true;
 }
 
 } // namespace
@@ -96,8 +75,7 @@ bool writeAt(Handle handle, const char *data, qint64 size, qint64 offset)
         return false;
     const bool append = (::fcntl(handle, F_GETFL) & O_APPEND) != 0;
     const qint64 wanted = size;
-    if (writeBudget >= 0)
-        size = qMin(size, writeBudget);
+    size = testing::writableOf(size);
     qint64 done = 0;
     while (done < size) {
         const ssize_t n = append ? ::write(handle, data + done, size_t(size - done))
@@ -108,14 +86,7 @@ bool writeAt(Handle handle, const char *data, qint64 size, qint64 offset)
             return false;
         done += n;
     }
-    if (writeBudget >= 0) {
-        writeBudget -= size;
-        if (size < wanted) {
-            errno = writeBudgetError;
-            return false;
-        }
-    }
-    return true;
+    return testing::withinBudget(size, wanted);
 }
 
 qint64 size(Handle handle)
@@ -305,27 +276,6 @@ QStringList namesIn(const QString &folderPath)
 int lastError()
 {
     return errno;
-}
-
-void failNextForTesting(Call call, int error)
-{
-    pendingFaults[size_t(call)] = error;
-}
-
-void failWritesAfterForTesting(qint64 bytes, int error)
-{
-    writeBudget = bytes;
-    writeBudgetError = error;
-}
-
-void refuseNewFilesForTesting(const QString &folderPath)
-{
-    refusingFolder = folderPath.isEmpty() ? QString() : QFileInfo(folderPath).canonicalFilePath();
-}
-
-bool newFilesRefused(const QString &folderPath)
-{
-    return !refusingFolder.isEmpty() && QFileInfo(folderPath).canonicalFilePath() == refusingFolder;
 }
 
 } // namespace osfile

@@ -4,9 +4,10 @@
 #include <QStringList>
 #include <QtGlobal>
 
-// Every operating-system call of the store, so that a port to another
-// desktop system changes only osfile.cpp. Handles are plain numbers; a call
-// that fails returns false or -1 and leaves its error in `lastError()`, for
+// Every operating-system call of the store, in one file per kind of system:
+// osfile.cpp for Linux and other POSIX systems, osfile_win.cpp for Windows.
+// Handles are plain numbers; a call that fails returns false or -1 and leaves
+// its error, as an errno value on every system, in `lastError()`, for
 // FileError::fromErrno.
 namespace osfile {
 
@@ -65,10 +66,11 @@ bool identify(const QString &path, quint64 *device, quint64 *inode);
 // when it names nothing.
 QString resolved(const QString &path);
 
-// An exclusive lock of the whole file, held by this open handle (an open file
-// description lock) until it is closed: no new file needed, and two handles
-// of the same process exclude each other too. False with EAGAIN while another
-// holds it, with another error where the system cannot lock this file.
+// An exclusive lock of the file, held by this open handle until it is closed
+// (an open file description lock of the whole file; on Windows, whose locks
+// bar reading, of one byte far beyond its end): no new file needed, and two
+// handles of the same process exclude each other too. False with EAGAIN while
+// another holds it, with another error where the system cannot lock this file.
 bool tryLock(Handle handle);
 // True while a process of that number runs, whoever its user.
 bool processRuns(qint64 pid);

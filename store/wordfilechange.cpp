@@ -253,7 +253,11 @@ void WordFileChange::releaseLocks()
 
 FileError WordFileChange::told(const FileError &error)
 {
-    if (error.errorNumber() == ENOSPC || error.errorNumber() == EDQUOT)
+    bool full = error.errorNumber() == ENOSPC;
+#ifdef EDQUOT  // Windows tells a full quota as ENOSPC
+    full = full || error.errorNumber() == EDQUOT;
+#endif
+    if (full)
         return FileError(QStringLiteral("Auf dem Datenträger ist kein Platz mehr; die Wörterdatei ist "
                                         "unverändert."));
     return error;

@@ -2,6 +2,7 @@
 // usage errors are told apart, export and import give the same list back,
 // and an append while the trainer writes back loses no word.
 #include "datetime.h"
+#include "helperprogram.h"
 #include "records.h"
 #include "testfolder.h"
 #include "wordstore.h"
@@ -26,7 +27,7 @@ Outcome runCommand(const QStringList &arguments, const QString &folder, const QS
     process.setWorkingDirectory(folder);
     if (!standardOutput.isEmpty())
         process.setStandardOutputFile(standardOutput);
-    process.start(QStringLiteral(LIST_COMMAND), arguments);
+    process.start(helperProgram(LIST_COMMAND), arguments);
     Outcome outcome;
     if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
         return outcome;
@@ -328,7 +329,7 @@ void TestListCommand::appendWhileTrainerWritesBack()
         if (command.state() == QProcess::NotRunning && appends < kRounds) {
             if (appends > 0)
                 QVERIFY2(command.exitCode() == 0, command.readAllStandardError().constData());
-            command.start(QStringLiteral(LIST_COMMAND), {"import", "liste.csv", "--append", "vokabix2.dat"});
+            command.start(helperProgram(LIST_COMMAND), {"import", "liste.csv", "--append", "vokabix2.dat"});
             QVERIFY(command.waitForStarted());
             ++appends;
         }

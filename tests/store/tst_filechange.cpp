@@ -295,6 +295,10 @@ private slots:
         QTemporaryDir elsewhere;
         folder.write(QStringLiteral("import.dat"), fileBytes({testWord(5, "navis", "Schiff")}));
         QString target = folder.file(kWordFile);
+#ifdef Q_OS_WIN
+        if (kind == Kind::RelativeLink || kind == Kind::AbsoluteLink)
+            QSKIP("symbolic links need the developer mode or administrator rights on Windows");
+#endif
         if (kind == Kind::RelativeLink) {
             QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("echt")));
             target = folder.file(QStringLiteral("echt/vokabix2.dat"));
@@ -476,6 +480,9 @@ private slots:
     // cannot be, the file is left alone.
     void replacementKeepsOwnerAndRights()
     {
+#ifdef Q_OS_WIN
+        QSKIP("Windows files have no POSIX owner and rights; a new file takes its folder's");
+#else
         TestFolder folder;
         folder.write(kWordFile, fileBytes(kFile));
         QVERIFY(QFile::setPermissions(folder.file(kWordFile), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
@@ -503,6 +510,7 @@ private slots:
         }
         QCOMPARE(folder.read(kWordFile), bytes);
         QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList{kWordFile});
+#endif
     }
 
     // A change in place cut off half-way (its journal on the disk, the file

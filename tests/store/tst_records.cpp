@@ -1,6 +1,7 @@
 #include "ansitext.h"
 #include "datetime.h"
 #include "fileerror.h"
+#include "osfile.h"
 #include "records.h"
 #include "testfolder.h"
 #include "twort.h"
@@ -228,8 +229,8 @@ private slots:
         QVERIFY(file.open());
         QVERIFY(!file.wasReplaced());
         folder.write("neu.dat", fileBytes({testWord(1, "a")}));
-        QVERIFY(QFile::remove(folder.file("vokabix2.dat")));
-        QVERIFY(QFile::rename(folder.file("neu.dat"), folder.file("vokabix2.dat")));
+        // Replaced as every change does, which works on Windows too while the file is open.
+        QVERIFY(osfile::rename(folder.file("neu.dat"), folder.file("vokabix2.dat")));
         QVERIFY(file.wasReplaced());
         file.reopen();
         QVERIFY(!file.wasReplaced());

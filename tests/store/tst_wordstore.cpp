@@ -1,4 +1,6 @@
 #include "fileerror.h"
+#include "helperprogram.h"
+#include "osfile.h"
 #include "records.h"
 #include "testfolder.h"
 #include "twort.h"
@@ -17,9 +19,11 @@
 #include <QTemporaryDir>
 #include <QThread>
 
-#include <pwd.h>
 #include <sys/stat.h>
+#ifndef Q_OS_WIN
+#include <pwd.h>
 #include <unistd.h>
+#endif
 
 Q_DECLARE_METATYPE(QVector<TWort>)
 
@@ -90,21 +94,29 @@ QVector<TWort> wordsOfPage(const QVector<TWort> &file, qint32 page)
 
 struct FileStamp
 {
-    ino_t inode;
-    timespec modified;
+    quint64 inode = 0;
+    qint64 modifiedNs = 0;  // since 1970
 };
 
 FileStamp stampOf(const QString &path)
 {
+#ifdef Q_OS_WIN
+    // Qt reads Windows' file times to the millisecond.
+    FileStamp stamp;
+    quint64 device = 0;
+    osfile::identify(path, &device, &stamp.inode);
+    stamp.modifiedNs = QFileInfo(path).lastModified().toMSecsSinceEpoch() * 1000000;
+    return stamp;
+#else
     struct stat info = {};
     ::stat(QFile::encodeName(path).constData(), &info);
-    return {info.st_ino, info.st_mtim};
+    return {quint64(info.st_ino), qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec};
+#endif
 }
 
 bool sameStamp(const FileStamp &a, const FileStamp &b)
 {
-    return a.inode == b.inode && a.modified.tv_sec == b.modified.tv_sec
-        && a.modified.tv_nsec == b.modified.tv_nsec;
+    return a.inode == b.inode && a.modifiedNs == b.modifiedNs;
 }
 
 // The page fixture of the crash test: three thousand records of forty pages
@@ -624,8 +636,12 @@ void TestWordStore::appendToMissingFileRefused()
 
 void TestWordStore::unwritableFolderWritesInPlace()
 {
+#ifdef Q_OS_WIN
+    QSKIP("a Windows folder's read-only mark does not keep new files out");
+#else
     if (::geteuid() == 0)
         QSKIP("the superuser writes into every folder");
+#endif
     TestFolder folder;
     const QVector<TWort> file{word(3, "sol", "Sonne"), word(4, "luna", "Mond")};
     folder.write(kWordFile, fileBytes(file));
@@ -647,6 +663,9 @@ void TestWordStore::unwritableFolderWritesInPlace()
 // place, and leaves nothing behind.
 void TestWordStore::folderOfAnotherUserWithLeftoverLock()
 {
+#ifdef Q_OS_WIN
+    QSKIP("a Windows folder's read-only mark does not keep new files out");
+#else
     TestFolder folder;
     QTemporaryDir cache;
     const QString classFolder = folder.file(QStringLiteral("klasse"));
@@ -660,14 +679,14 @@ void TestWordStore::folderOfAnotherUserWithLeftoverLock()
                  "999999\nwriteback_child\n" + QSysInfo::machineHostName().toUtf8() + "\n");
 
     QProcess child;
-    QStringList command{QStringLiteral(WRITEBACK_CHILD), wordFile, QStringLiteral("1")};
+    QStringList command{helperProgram(WRITEBACK_CHILD), wordFile, QStringLiteral("1")};
     if (::geteuid() == 0) {
         // The superuser creates files everywhere: the pupil is the user "nobody".
         if (QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty() || !::getpwnam("nobody"))
             QSKIP("no setpriv or no user nobody to run the change as another user");
         const QStringList asNobody{"--reuid=65534", "--regid=65534", "--clear-groups", "--"};
         // Without arguments the child only says how it is used (exit code 2).
-        if (QProcess::execute(QStringLiteral("setpriv"), asNobody + QStringList{QStringLiteral(WRITEBACK_CHILD)}) != 2)
+        if (QProcess::execute(QStringLiteral("setpriv"), asNobody + QStringList{helperProgram(WRITEBACK_CHILD)}) != 2)
             QSKIP("the user nobody cannot start the test programs here");
         QVERIFY(QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
                                                          | QFile::ReadOther | QFile::ExeOther));
@@ -688,6 +707,7 @@ void TestWordStore::folderOfAnotherUserWithLeftoverLock()
     QCOMPARE(QDir(classFolder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              (QStringList{"vokabix2.dat", "vokabix2.dat.lock"}));
     QCOMPARE(QDir(cache.path() + QStringLiteral("/vokabix2")).entryList(QDir::Files), QStringList());
+#endif
 }
 
 void TestWordStore::killedWriteBackLeavesOldOrNewFile()
@@ -702,13 +722,17 @@ void TestWordStore::killedWriteBackLeavesOldOrNewFile()
 
     // Starts the child and waits until it has opened the word file.
     const auto start = [&](QProcess &child, const char *rounds) {
-        child.start(QStringLiteral(WRITEBACK_CHILD), {folder.file(kWordFile), QString::fromLatin1(rounds)});
+        child.start(helperProgram(WRITEBACK_CHILD), {folder.file(kWordFile), QString::fromLatin1(rounds)});
         return child.waitForStarted() && child.waitForReadyRead(10000);
     };
     // The child's toggle gives exactly the two states. The second run also
     // times one write-back on this machine and build.
+    // A child can end while its output is read; waitForFinished() then says false.
+    const auto finished = [](QProcess &child) {
+        return child.state() == QProcess::NotRunning || child.waitForFinished(10000);
+    };
     QProcess first;
-    QVERIFY(start(first, "1") && first.waitForFinished(10000) && first.exitCode() == 0);
+    QVERIFY(start(first, "1") && finished(first) && first.exitCode() == 0);
     QCOMPARE(folder.read(kWordFile), bytesB);
     QProcess timed;
     QVERIFY(start(timed, "3"));
@@ -720,7 +744,7 @@ void TestWordStore::killedWriteBackLeavesOldOrNewFile()
             clock.start();
     }
     const qint64 cycleUs = qMax<qint64>(1000, clock.isValid() ? clock.nsecsElapsed() / 2000 : 0);
-    QVERIFY(timed.waitForFinished(10000) && timed.exitCode() == 0);
+    QVERIFY(finished(timed) && timed.exitCode() == 0);
     QCOMPARE(folder.read(kWordFile), bytesA);
 
     // Each child is killed at a random moment of its first, second or third
