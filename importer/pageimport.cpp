@@ -2,6 +2,7 @@
 
 #include "fileerror.h"
 #include "osfile.h"
+#include "wordfilechange.h"
 #include "wordstore.h"
 
 #include <QByteArray>
@@ -69,6 +70,7 @@ PageImport importPage(qint32 page, const QString &importPath, const QString &wor
     // Both files are checked before anything is read or written, and neither
     // is created: a missing file is the user's mistake to fix.
     Descriptor importFile(importPath, osfile::Mode::ReadOnly);
+    WordFileChange::finishUnfinishedChange(wordFilePath);
     {
         // Only proves that the word file can be opened for reading and
         // writing; the append opens it under the lock itself.

@@ -6,6 +6,7 @@
 #include "listwriter.h"
 #include "replacementfile.h"
 #include "wordfile.h"
+#include "wordfilechange.h"
 #include "wordstore.h"
 
 #include <QFile>
@@ -281,7 +282,11 @@ void refuseReplacingLearnedWords(const QString &path)
 
 QString describeFailure(const QString &path, const QString &systemText)
 {
-    static const int known[] = {ENOSPC, EDQUOT, EFBIG, EISDIR, EACCES, EPERM, ENOENT, ENOTDIR,
+    static const int known[] = {ENOSPC,
+#ifdef EDQUOT  // Windows has no quota error of its own
+                                EDQUOT,
+#endif
+                                EFBIG, EISDIR, EACCES, EPERM, ENOENT, ENOTDIR,
                                 EROFS, ENAMETOOLONG, EIO, EBUSY, ETXTBSY};
     for (int e : known) {
         if (isErrorText(systemText, e))
@@ -355,6 +360,7 @@ void writeNewWordFile(const QString &path, const ListReading &reading)
 bool appendToWordFile(const QString &wordFilePath, ListReading &reading,
                       const std::function<void(const QString &)> &notify)
 {
+    WordFileChange::finishUnfinishedChange(wordFilePath, WordFileChange::kLockWaitMs, notify);
     if (!QFile::exists(wordFilePath))
         throw FileError(QStringLiteral("Die Wörterdatei „%1“ gibt es nicht.").arg(wordFilePath));
     if (!reading.accepted())

@@ -123,7 +123,7 @@ step_qt() {
 # The programs and the tests that run under Wine, and beside them a Linux
 # build of the list command and the word file makers to compare with.
 programs=(vokabix2 seitenimport vokabix2-liste vokabix2-wortlisten)
-tests=(tst_records tst_settings tst_filechange tst_wordstore
+tests=(tst_records tst_settings tst_filechange tst_wordstore tst_wordmerge
   tst_listreader tst_listcommand tst_wordlistswindow
   tst_answercheck tst_articlestriking tst_bracketsources tst_alternativeset tst_answerjudge)
 

@@ -173,11 +173,18 @@ Outcome mergeCopies(const QString &wordFilePath, const QStringList &copies, bool
     if (toMerge.empty() || (allOrNothing && outcome.anyRefused()))
         return outcome;
 
-    const WholeFile wordFile(wordFilePath);
-    requireWhole(wordFilePath, wordFile);
+    auto wordFile = std::make_unique<const WholeFile>(wordFilePath);
+    requireWhole(wordFilePath, *wordFile);
     // Each copy into the result of those before it; the last one is written
     // straight from the files into the new word file.
-    QByteArray words = wordFile.bytes();
+    QByteArray words = wordFile->bytes();
+    // Windows replaces or moves no file that is mapped or held open without
+    // shared deletion, as these are.
+    const auto release = [&] {
+        words.clear();
+        wordFile.reset();
+        contents.clear();
+    };
     bool changed = false;
     for (const qsizetype i : toMerge) {
         CopyOutcome &copy = outcome.copies[i];
@@ -193,10 +200,12 @@ Outcome mergeCopies(const QString &wordFilePath, const QStringList &copies, bool
         if (changed || copy.counts.changesFile()) {
             ReplacementFile &out = change.output();
             wordmerge::writeMerged(words, bytes, changes, [&out](const char *data, qint64 size) { out.write(data, size); });
+            release();
             change.commit();
             outcome.wroteWordFile = true;
         }
     }
+    release();
     for (CopyOutcome &copy : outcome.copies) {
         if (copy.state == CopyOutcome::State::Merged) {
             copy.problem = moveIntoBackups(wordFilePath, copy.path);

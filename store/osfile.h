@@ -47,8 +47,16 @@ bool syncFolder(const QString &folderPath);
 // be given (EPERM), no file is left.
 Handle createBeside(const QString &path, QString *temporaryPath);
 bool makeFolder(const QString &path);
-// Replaces `to` by `from` in one step.
+// Replaces `to` by `from` in one step. Where a file that is held open cannot
+// be replaced so (Windows on FAT drives or before version 10, Wine), the old
+// file first moves aside to a new name, `asidePrefixFor(to)` and six letters
+// or digits, and is removed after; a crash between the two steps leaves it
+// there for ReplacementFile::putBackCutOff.
 bool rename(const QString &from, const QString &to);
+inline QString asidePrefixFor(const QString &path)
+{
+    return path + QStringLiteral(".vorher-");
+}
 // Gives the file `existing` the second name `newName`; fails when that exists.
 bool link(const QString &existing, const QString &newName);
 bool remove(const QString &path);

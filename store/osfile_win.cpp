@@ -111,6 +111,16 @@ bool isAppending(Handle handle)
 // someone holds open can still be replaced (see rename).
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
+// Six letters or digits for a new name.
+QString randomLetters()
+{
+    static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    QString letters;
+    for (int i = 0; i < 6; ++i)
+        letters += QLatin1Char(kLetters[QRandomGenerator::global()->bounded(int(sizeof kLetters - 1))]);
+    return letters;
+}
+
 Handle adopt(HANDLE file, bool append)
 {
     if (file == INVALID_HANDLE_VALUE) {
@@ -285,11 +295,8 @@ Handle createBeside(const QString &path, QString *temporaryPath)
 {
     if (refusedForTesting(path))
         return kNoHandle;
-    static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     for (int attempt = 0; attempt < 100; ++attempt) {
-        QString name = path + QLatin1Char('.');
-        for (int i = 0; i < 6; ++i)
-            name += QLatin1Char(kLetters[QRandomGenerator::global()->bounded(int(sizeof kLetters - 1))]);
+        const QString name = path + QLatin1Char('.') + randomLetters();
         // The new file takes the folder's rights, as every new file on Windows;
         // replacing keeps the old file's attributes that matter (hidden, say).
         DWORD attributes = FILE_ATTRIBUTE_NORMAL;
@@ -365,7 +372,6 @@ bool rename(const QString &from, const QString &to)
         return false;
     const std::wstring source = QDir::toNativeSeparators(QFileInfo(from).absoluteFilePath()).toStdWString();
     const std::wstring target = QDir::toNativeSeparators(QFileInfo(to).absoluteFilePath()).toStdWString();
-    // ReplaceFileW would move a folder of that name aside.
     const DWORD present = GetFileAttributesW(target.c_str());
     if (present != INVALID_FILE_ATTRIBUTES && (present & FILE_ATTRIBUTE_DIRECTORY)) {
         errno = EISDIR;
@@ -374,15 +380,36 @@ bool rename(const QString &from, const QString &to)
     if (renameAsPosix(source, target))
         return flushName(target);
     // Elsewhere the classic replacement, also one step and written through,
-    // but refused while any handle holds the old file open, as the trainer's
-    // and the lock's do. Then ReplaceFileW, which takes such a file (and
-    // keeps its rights) but is two renames inside on some systems, Wine among
-    // them: a crash between them leaves the old file under a temporary name.
+    // but refused while any handle holds the old file open, as the lock's does.
     if (MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         return true;
-    if (!ReplaceFileW(target.c_str(), source.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr))
+    const DWORD refused = GetLastError();
+    if (present == INVALID_FILE_ATTRIBUTES || (refused != ERROR_ACCESS_DENIED && refused != ERROR_SHARING_VIOLATION)) {
+        SetLastError(refused);
         return failed();
-    return flushName(target);
+    }
+    // An open file can still be renamed, as every handle shares deletion: the
+    // old file steps aside under a name the next change or start looks for,
+    // and the new one takes the free name. Each time a new aside name: an
+    // earlier one can linger, deleted, while a handle holds it.
+    std::wstring aside;
+    for (int attempt = 0;; ++attempt) {
+        aside = QDir::toNativeSeparators(QFileInfo(asidePrefixFor(to) + randomLetters()).absoluteFilePath())
+                    .toStdWString();
+        if (MoveFileExW(target.c_str(), aside.c_str(), MOVEFILE_WRITE_THROUGH))
+            break;
+        if (GetLastError() != ERROR_ALREADY_EXISTS || attempt == 100)
+            return failed();
+    }
+    if (!MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH)) {
+        const DWORD error = GetLastError();
+        MoveFileExW(aside.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH);
+        SetLastError(error);
+        return failed();
+    }
+    // Still open elsewhere, the old file goes once the last handle closes.
+    DeleteFileW(aside.c_str());
+    return true;
 }
 
 bool link(const QString &existing, const QString &newName)

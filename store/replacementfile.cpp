@@ -161,6 +161,55 @@ void ReplacementFile::replace(const QString &path, const QByteArray &bytes)
         throw FileError(file.syncError());
 }
 
+namespace {
+
+// The files a replacement in two steps moved aside, newest first.
+QStringList asideFilesOf(const QString &path)
+{
+    const QString prefix = QFileInfo(osfile::asidePrefixFor(path)).fileName();
+    const QString folder = QFileInfo(path).absolutePath();
+    QList<QFileInfo> found;
+    for (const QString &name : osfile::namesIn(folder)) {
+        if (name.size() == prefix.size() + 6 && name.startsWith(prefix))
+            found << QFileInfo(folder + u'/' + name);
+    }
+    std::sort(found.begin(), found.end(), [](const QFileInfo &a, const QFileInfo &b) {
+        return a.lastModified() > b.lastModified();
+    });
+    QStringList paths;
+    for (const QFileInfo &info : found)
+        paths << info.filePath();
+    return paths;
+}
+
+} // namespace
+
+bool ReplacementFile::isCutOff(const QString &path)
+{
+    return !QFileInfo::exists(path) && !asideFilesOf(path).isEmpty();
+}
+
+bool ReplacementFile::putBackCutOff(const QString &path)
+{
+    QStringList aside = asideFilesOf(path);
+    bool putBack = false;
+    if (!aside.isEmpty() && !QFileInfo::exists(path)) {
+        // The newest old file is the one a replacement was cut off with;
+        // older ones that still linger, held open by another program, cannot move.
+        int error = 0;
+        while (!aside.isEmpty() && !putBack) {
+            putBack = osfile::rename(aside.takeFirst(), path);
+            if (!putBack && error == 0)
+                error = osfile::lastError();
+        }
+        if (!putBack)
+            throw FileError::fromErrno(error);
+    }
+    for (const QString &left : std::as_const(aside))
+        osfile::remove(left);
+    return putBack;
+}
+
 bool ReplacementFile::isTemporarySuffix(QStringView suffix)
 {
     return suffix.size() == 7 && suffix[0] == u'.'

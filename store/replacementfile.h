@@ -42,6 +42,14 @@ public:
     // letters or digits, as in "vokabix2.dat.AbC123".
     static bool isTemporarySuffix(QStringView suffix);
 
+    // Undoes a replacement cut off between its two steps (see osfile::rename):
+    // the old file takes its name again; beside a file that stands, the
+    // moved-aside ones are left from after the second step and go. True when
+    // the old file was put back. Throws FileError when it cannot be.
+    static bool putBackCutOff(const QString &path);
+    // True when the file is missing and an old one stands aside.
+    static bool isCutOff(const QString &path);
+
     // Writes `bytes` as the whole file `path`; throws FileError, also when
     // only the folder could not be synced.
     static void replace(const QString &path, const QByteArray &bytes);

@@ -40,6 +40,11 @@ TOptionen Settings::defaults()
 
 void Settings::LadeOptionen()
 {
+    // A save cut off half-way can have left the settings under another name.
+    try {
+        ReplacementFile::putBackCutOff(m_path);
+    } catch (const FileError &) {
+    }
     QFile file(m_path);
     if (file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly)) {
         // A short file replaces only the first bytes; the rest keeps its value.

@@ -127,6 +127,7 @@ WordFileChange::WordFileChange(const QString &wordFilePath, int lockWaitMs, Stor
     refuseIfWriteProtected();
     takeLocks(lockWaitMs);
     try {
+        ReplacementFile::putBackCutOff(m_target);
         changejournal::rollBack(m_target);
     } catch (...) {
         releaseLocks();
@@ -265,7 +266,15 @@ FileError WordFileChange::told(const FileError &error)
 
 bool WordFileChange::hasUnfinishedChange(const QString &wordFilePath)
 {
-    return changejournal::pending(osfile::resolved(wordFilePath));
+    const QString target = osfile::resolved(wordFilePath);
+    return ReplacementFile::isCutOff(target) || changejournal::pending(target);
+}
+
+void WordFileChange::finishUnfinishedChange(const QString &wordFilePath, int lockWaitMs, StoreNotify notify)
+{
+    // Taking the change rolls the cut-off one back.
+    if (hasUnfinishedChange(wordFilePath))
+        WordFileChange(wordFilePath, lockWaitMs, std::move(notify));
 }
 
 ReplacementFile &WordFileChange::output()

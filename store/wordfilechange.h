@@ -19,11 +19,12 @@ using StoreNotify = std::function<void(const QString &)>;
 // incomplete end), so that none forgets a step. It refuses a write-protected
 // file, takes the lock file and the lock of the word file itself (at least
 // one of them, else it refuses), rolls back a change that was cut off while it
-// wrote in place, removes, once it writes, the temporary files a killed change
-// left, writes the new content beside the old file (beside the file a link
-// points to) and, on commit, takes the day's first backup and replaces the
-// file; where the folder takes no new file it writes over it in place, with
-// the old bytes in a journal (changejournal.h).
+// wrote in place or between the two steps of a replacement, removes, once it
+// writes, the temporary files a killed change left, writes the new content
+// beside the old file (beside the file a link points to) and, on commit, takes
+// the day's first backup and replaces the file; where the folder takes no new
+// file it writes over it in place, with the old bytes in a journal
+// (changejournal.h).
 class WordFileChange
 {
 public:
@@ -66,8 +67,12 @@ public:
 
     // The error as the user is to read it after a failed change: a full disk as such.
     static FileError told(const FileError &error);
-    // True when a change cut off while writing in place waits to be rolled back.
+    // True when a change cut off while writing in place, or between the two
+    // steps of a replacement, waits to be rolled back.
     static bool hasUnfinishedChange(const QString &wordFilePath);
+    // Rolls such a change back under the locks, if there is one. Throws FileError.
+    static void finishUnfinishedChange(const QString &wordFilePath, int lockWaitMs = kLockWaitMs,
+                                       StoreNotify notify = {});
 
 private:
     enum class FileLock { Held, Busy, Unavailable };

@@ -139,6 +139,9 @@ void WordStore::useCurrentFile()
 bool WordStore::openAtStart()
 {
     m_startProblem.clear();
+    // A replacement cut off half-way left the word file under another name.
+    if (!QFileInfo::exists(Wortdatei.path()) && !rollBackUnfinishedChange())
+        return false;
     const QFileInfo info(Wortdatei.path());
     // Creating empties the file, so it is only done where none exists.
     if (!info.exists())
@@ -167,11 +170,8 @@ bool WordStore::openAtStart()
 
 bool WordStore::rollBackUnfinishedChange()
 {
-    if (!WordFileChange::hasUnfinishedChange(Wortdatei.path()))
-        return true;
     try {
-        // Taking the change rolls the cut-off one back, under the locks.
-        WordFileChange change(Wortdatei.path(), lockTimeoutMs, notify);
+        WordFileChange::finishUnfinishedChange(Wortdatei.path(), lockTimeoutMs, notify);
     } catch (const FileError &error) {
         m_startProblem = QStringLiteral("Eine abgebrochene Änderung der Wörterdatei „%1“ konnte nicht "
                                         "zurückgenommen werden: %2 Bitte prüfen Sie den Datenträger und starten "

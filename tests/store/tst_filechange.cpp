@@ -12,6 +12,7 @@
 #include "settings.h"
 #include "testfolder.h"
 #include "twort.h"
+#include "wordfilechange.h"
 #include "wordstore.h"
 
 #include <QDirIterator>
@@ -540,6 +541,44 @@ private slots:
         QCOMPARE(namesIn(changejournal::folder()), QStringList());
     }
 
+    // Where a file held open is replaced in two steps, a kill between them
+    // leaves the old file only under its aside name: every writer puts it
+    // back before it changes anything, and an aside file beside a word file
+    // that stands is from after the second step and goes.
+    void cutOffReplacementPutBack_data()
+    {
+        QTest::addColumn<Writer>("writer");
+        QTest::addColumn<bool>("wordFileGone");
+        for (const bool gone : {true, false})
+            addWriterRows(gone ? "word_file_aside" : "stale_aside_file", [gone](const QByteArray &row, Writer writer) {
+                QTest::newRow(row.constData()) << writer << gone;
+            });
+    }
+    void cutOffReplacementPutBack()
+    {
+        QFETCH(Writer, writer);
+        QFETCH(bool, wordFileGone);
+        TestFolder folder;
+        folder.write(QStringLiteral("import.dat"), fileBytes({testWord(5, "navis", "Schiff")}));
+        const QString aside = osfile::asidePrefixFor(folder.file(kWordFile)) + QStringLiteral("AbC123");
+        if (wordFileGone) {
+            folder.write(QFileInfo(aside).fileName(), fileBytes(kFile));
+        } else {
+            folder.write(kWordFile, fileBytes(kFile));
+            folder.write(QFileInfo(aside).fileName(), fileBytes({testWord(1, "vetus", "alt")}));
+        }
+        QCOMPARE(WordFileChange::hasUnfinishedChange(folder.file(kWordFile)), wordFileGone);
+        WordStore store;
+        // The trainer finds it at its start, the imports when they append.
+        if (writer == Writer::WriteBack)
+            QVERIFY(store.openAtStart());
+        change(writer, store);
+
+        QCOMPARE(latinOf(folder.read(kWordFile)), expectedLatin(kFile));
+        QVERIFY(!QFileInfo::exists(aside));
+        QCOMPARE(WordFileChange::hasUnfinishedChange(folder.file(kWordFile)), false);
+    }
+
     void failedBackupLetsChangesThroughWithOneMessage()
     {
         TestFolder folder;
@@ -704,6 +743,15 @@ private slots:
         } else {
             QVERIFY(!store.startProblem().contains(QStringLiteral("wurde in die Datei")));
         }
+#ifdef Q_OS_WIN
+        // The day's backup taken back is a second name of the open word file,
+        // which Windows on FAT or before version 10 (and Wine) keeps until the
+        // file is closed: its folder stays behind, empty.
+        if (after.count(QStringLiteral("Sicherungen")) && !before.count(QStringLiteral("Sicherungen"))) {
+            QVERIFY(QDir(folder.file(QStringLiteral("Sicherungen"))).isEmpty());
+            after.erase(QStringLiteral("Sicherungen"));
+        }
+#endif
         QVERIFY(after == before);
         osfile::failNextForTesting(osfile::Call::Truncate, 0);
     }

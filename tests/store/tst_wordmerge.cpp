@@ -192,7 +192,9 @@ private slots:
         folder.write(kCopy, fileBytes({amicus()}));
         folder.write(QStringLiteral("vokabix2_conflict-20261217-101500.dat"), fileBytes({amicus()}));
         QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("vokabix2 (conflicted copy 2026-12-17 101500).dat")));
+#ifndef Q_OS_WIN  // a link there is a shortcut file, no symbolic link
         QVERIFY(QFile::link(folder.file(kWordFile), folder.file(QStringLiteral("vokabix2 (Anna's conflicted copy 2026-12-17).dat"))));
+#endif
         QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("Sicherungen")));
         folder.write(QStringLiteral("Sicherungen/") + kCopy, fileBytes({amicus()}));
 

@@ -4,6 +4,7 @@
 #include "records.h"
 #include "testfolder.h"
 #include "twort.h"
+#include "wordfilechange.h"
 #include "wordstore.h"
 
 #include <QDir>
@@ -752,6 +753,7 @@ void TestWordStore::killedWriteBackLeavesOldOrNewFile()
     QRandomGenerator random(20240611);
     int seenA = 0;
     int seenB = 0;
+    int cutOff = 0;
     for (int kill = 0; kill < 40; ++kill) {
         QProcess child;
         QVERIFY2(start(child, "0"), qPrintable(child.readAllStandardError()));
@@ -763,12 +765,21 @@ void TestWordStore::killedWriteBackLeavesOldOrNewFile()
         child.kill();
         QVERIFY(child.waitForFinished());
 
+        // As the next start finds it: a replacement in two steps cut off
+        // between them is undone first.
+        if (WordFileChange::hasUnfinishedChange(folder.file(kWordFile))) {
+            ++cutOff;
+            WordFileChange::finishUnfinishedChange(folder.file(kWordFile));
+        }
         const QByteArray now = folder.read(kWordFile);
         QVERIFY2(now == bytesA || now == bytesB,
                  qPrintable(QStringLiteral("kill %1 left %2 bytes").arg(kill).arg(now.size())));
         (now == bytesA ? seenA : seenB) += 1;
     }
     QVERIFY(seenA > 0 && seenB > 0);
+    qInfo("40 kills: %d left the old file, %d the new one; %d of them fell between the two steps "
+          "of a replacement and were undone at the next start",
+          seenA, seenB, cutOff);
 }
 
 QTEST_GUILESS_MAIN(TestWordStore)
