@@ -85,6 +85,22 @@ step_qt() {
     src=$(find "$cache/source" -maxdepth 1 -type d -name "qt6-base-$qtversion*" | head -n 1)
     [[ -n $src ]] || fail "apt-get source qt6-base gave no folder"
   fi
+  # Qt 6.4.2 builds its DirectWrite font engine and font database only with
+  # Direct2D, which is off here, yet PrintSupport and the Windows platform
+  # plugin call them whenever DirectWrite is on, and their link fails: those
+  # calls get the same condition as the code they call.
+  sed -i 's/^#if QT_CONFIG(directwrite)$/#if QT_CONFIG(directwrite) \&\& QT_CONFIG(direct2d)/' \
+    "$src/src/printsupport/platform/windows/qprintengine_win.cpp"
+  sed -i 's/^#if QT_CONFIG(directwrite3)$/#if QT_CONFIG(directwrite3) \&\& QT_CONFIG(direct2d)/' \
+    "$src/src/plugins/platforms/windows/qwindowsintegration.cpp"
+  # Debian's source leaves out the Wacom tablet header (wintab.h, not free):
+  # the Windows platform plugin is built without that tablet interface.
+  sed -i 's|^qt_internal_extend_target(QWindowsIntegrationPlugin CONDITION QT_FEATURE_tabletevent$|& AND EXISTS ${QtBase_SOURCE_DIR}/src/3rdparty/wintab/wintab.h|' \
+    "$src/src/plugins/platforms/windows/CMakeLists.txt"
+  sed -i 's/^#if QT_CONFIG(tabletevent)$/#if QT_CONFIG(tabletevent) \&\& __has_include(<wintab.h>)/' \
+    "$src/src/plugins/platforms/windows/qwindowscontext.cpp"
+  perl -0pi -e 's/#if QT_CONFIG\(tabletevent\)\n(#  include "qwindowstabletsupport.h")/#if QT_CONFIG(tabletevent) && __has_include(<wintab.h>)\n$1/' \
+    "$src/src/plugins/platforms/windows/qwindowspointerhandler.cpp"
   say "configuring Qt from $src"
   local qtbuild=$cache/qt-build
   mkdir -p "$qtbuild"
@@ -132,6 +148,7 @@ step_build() {
   local launcher=()
   command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
   say "configuring the Windows build in $build/windows"
+  mkdir -p "$build"
   "${nice[@]}" cmake -S "$root" -B "$build/windows" -G Ninja "${launcher[@]}" \
     -DCMAKE_TOOLCHAIN_FILE="$qt/lib/cmake/Qt6/qt.toolchain.cmake" \
     -DQT_CHAINLOAD_TOOLCHAIN_FILE="$root/packaging/windows/mingw-w64.cmake" \
@@ -159,7 +176,8 @@ exe_path() { echo "bin/$1.exe"; }
 # Where the DLLs the programs load come from: Qt, then the compiler's runtime.
 dll_dirs() {
   echo "$qt/bin"
-  echo /usr/lib/gcc/$triple/$($triple-gcc-posix -dumpversion | cut -d. -f1)-posix
+  # -dumpversion says "12-posix" here, "12.2-posix" or "12" elsewhere.
+  echo /usr/lib/gcc/$triple/$($triple-gcc-posix -dumpversion | sed 's/-posix$//' | cut -d. -f1)-posix
   echo /usr/$triple/lib
 }
 
@@ -188,6 +206,20 @@ copy_dlls() {
   done
 }
 
+# The DLLs that a file of the folder imports and that are neither in the
+# folder nor part of Windows (which, under Wine, has them in system32).
+missing_dlls() {
+  local folder=$1 file dll system=/usr/lib/x86_64-linux-gnu/wine/x86_64-windows
+  for file in "$folder"/*.exe "$folder"/*.dll "$folder"/*/*.dll; do
+    $triple-objdump -p "$file" | sed -n 's/^\s*DLL Name: //p'
+  done | sort -fu | while read -r dll; do
+    [[ -e $folder/$dll ]] && continue
+    [[ -n $(find "$system" -maxdepth 1 -iname "$dll" -print -quit 2>/dev/null) ]] && continue
+    [[ $dll == api-ms-win-* ]] && continue  # parts of Windows' own libraries
+    printf '%s ' "$dll"
+  done
+}
+
 step_pack() {
   local dist=$build/dist name=Vokabix2-$version-windows
   local folder=$dist/$name p
@@ -199,6 +231,9 @@ step_pack() {
   cp "$qt/plugins/platforms/qwindows.dll" "$folder/platforms/"
   cp "$qt/plugins/styles/qwindowsvistastyle.dll" "$folder/styles/"
   copy_dlls "$folder" "$folder"/*.exe "$folder"/platforms/*.dll "$folder"/styles/*.dll
+  local missing
+  missing=$(missing_dlls "$folder")
+  [[ -z $missing ]] || fail "no DLL found for: $missing"
   "$triple-strip" "$folder"/*.exe "$folder"/*.dll "$folder"/*/*.dll
   sed 's/$/\r/' "$root/packaging/windows/LIESMICH.txt" >"$folder/LIESMICH.txt" # for Notepad
   (cd "$folder" && find . -type f | sort | sed 's|^\./||')
