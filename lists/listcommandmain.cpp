@@ -6,6 +6,10 @@
 
 #include <cstdio>
 #include <memory>
+#ifdef Q_OS_WIN
+#include <fcntl.h>
+#include <io.h>
+#endif
 
 int main(int argc, char *argv[])
 {
@@ -23,6 +27,11 @@ int main(int argc, char *argv[])
     }
     QCoreApplication::setApplicationName(QStringLiteral("vokabix2-liste"));
     QCoreApplication::setApplicationVersion(QStringLiteral(VOKABIX_VERSION));
+#ifdef Q_OS_WIN
+    // A list carries its own line ends: the runtime must add no "\r" of its own.
+    _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
+#endif
     QFile out, err;
     out.open(stdout, QIODevice::WriteOnly | QIODevice::Unbuffered);
     err.open(stderr, QIODevice::WriteOnly | QIODevice::Unbuffered);

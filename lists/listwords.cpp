@@ -363,6 +363,10 @@ bool appendToWordFile(const QString &wordFilePath, ListReading &reading,
     WordFileChange::finishUnfinishedChange(wordFilePath, WordFileChange::kLockWaitMs, notify);
     if (!QFile::exists(wordFilePath))
         throw FileError(QStringLiteral("Die Wörterdatei „%1“ gibt es nicht.").arg(wordFilePath));
+    // Said as such before any lock: Windows can take a folder for write-protected.
+    if (QFileInfo(wordFilePath).isDir())
+        throw FileError(QStringLiteral("Die Wörter wurden nicht angehängt: %1")
+                            .arg(FileError::describe(wordFilePath, EISDIR)));
     if (!reading.accepted())
         return false;
     const QVector<TWort> records = newWords(reading, datetime::now());

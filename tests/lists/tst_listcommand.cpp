@@ -191,7 +191,10 @@ void TestListCommand::learnedWordsNeverReplaced()
     folder.write("vokabix2.dat", learned);
     folder.write("gelernt.dat", learned);
     const QByteArray fresh = fileBytes({testWord(9, "novus", "neu")});
-    folder.write("VOKABIX2.DAT", fresh);
+    // Where names ignore case (Windows), "VOKABIX2.DAT" is the word file itself.
+    const bool oneName = QFileInfo::exists(folder.file("VOKABIX2.DAT"));
+    if (!oneName)
+        folder.write("VOKABIX2.DAT", fresh);
     folder.write("import.dat", fresh);
     folder.write("liste.csv", "1;amare;lieben\n");
     const QStringList files = QDir(folder.path()).entryList(QDir::Files | QDir::Hidden);
@@ -199,7 +202,7 @@ void TestListCommand::learnedWordsNeverReplaced()
     const Outcome outcome = runCommand(arguments, folder.path());
     QCOMPARE(outcome.exitCode, 1);
     QCOMPARE(outcome.err.trimmed().split(u'\n').last(), message);
-    QCOMPARE(folder.read(target), target == u"VOKABIX2.DAT" ? fresh : learned);
+    QCOMPARE(folder.read(target), target == u"VOKABIX2.DAT" && !oneName ? fresh : learned);
     QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), files);
 
     // New words from a list still replace new words.
@@ -245,14 +248,17 @@ void TestListCommand::failedWritesAndFilesNamed()
     folder.write("vokabix2.dat", fileBytes({testWord(1, "rosa", "die Rose"), testWord(2, "via", "Weg")}));
     folder.write("liste.csv", "1;amare;lieben\n");
     QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("ordner")));
-    QVERIFY(QFile::link(QStringLiteral("/dev/full"), folder.file("voll")));
+    const bool fullDevice = QFileInfo::exists(QStringLiteral("/dev/full"));
+    if (fullDevice)
+        QVERIFY(QFile::link(QStringLiteral("/dev/full"), folder.file("voll")));
     const Outcome outcome = runCommand(arguments, folder.path(), standardOutput);
     QCOMPARE(outcome.exitCode, exitCode);
     // The last line: a PDF may start with a note of the platform.
     QCOMPARE(outcome.err.trimmed().split(u'\n').last(), message);
     const QStringList files = (exitCode == 0 ? QStringList{"eins.csv"} : QStringList{}) + QStringList{"liste.csv", "vokabix2.dat"};
     QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoSymLinks), files);
-    QCOMPARE(QFileInfo(folder.file("voll")).symLinkTarget(), QStringLiteral("/dev/full"));
+    if (fullDevice)
+        QCOMPARE(QFileInfo(folder.file("voll")).symLinkTarget(), QStringLiteral("/dev/full"));
 }
 
 void TestListCommand::printsEveryRefusedRow()
