@@ -293,6 +293,10 @@ step_prove-on-display() {
   "${nice[@]}" wineboot -i 2>/dev/null
   wineserver -w
   [[ -d $profile ]] || fail "Wine made no user folder $profile"
+  # Wine finds no Windows font of its own here: its Tahoma (Debian's
+  # fonts-wine) goes where Windows keeps its fonts, so the windows show the
+  # dialog font they show on Windows instead of a serif stand-in.
+  cp /usr/share/wine/fonts/tahoma.ttf /usr/share/wine/fonts/tahomabd.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
   say "fresh Wine prefix with the user folder \"$winprofile\" ($(($(date +%s) - t0)) s)"
 
   t0=$(date +%s)
@@ -330,6 +334,7 @@ step_prove-on-display() {
       timeout 1200 "${nice[@]}" wine "$build/windows/$(exe_path "$test")" -o "Z:${work//\//\\}\\$test.log,txt" \
       >"$work/$test.out" 2>&1; then
       say "$(grep -E '^Totals:' "$work/$test.log") $test under Wine ($(($(date +%s) - t0)) s)"
+      grep -a '^QINFO' "$work/$test.log" | sed 's/^QINFO *: /    /' || true # what a test reports, such as the crash test's kills
     else
       sed -n '/^FAIL\|^QWARN\|^QFATAL/,+3p' "$work/$test.log" | head -n 40
       say "FAILED $test under Wine: $(grep -E '^Totals:' "$work/$test.log" || tail -n 3 "$work/$test.log")"
@@ -370,6 +375,7 @@ step_prove-on-display() {
 
   t0=$(date +%s)
   local sample=$work/sample
+  mkdir -p "$sample"
   "$build/linux/packaging/sample_words" "$sample" >/dev/null
   (cd "$sample" && "$build/linux/lists/vokabix2-liste" export --progress -o linux.csv &&
     "$build/linux/lists/vokabix2-liste" export --page 12 --separator tab -o linux-12.tsv)
@@ -380,7 +386,12 @@ step_prove-on-display() {
   (cd "$vocab" && "$build/linux/lists/vokabix2-liste" export --progress -o "$work/linux-100000.csv" &&
     wine "$appdir/vokabix2-liste.exe" export --progress -o "Z:${work//\//\\}\\windows-100000.csv")
   cmp "$work/linux-100000.csv" "$work/windows-100000.csv" || fail "export of 100000 words differs"
-  say "vokabix2-liste.exe export = Linux export byte for byte: sample $(stat -c %s "$sample/linux.csv") bytes, page 12 $(stat -c %s "$sample/linux-12.tsv") bytes, 100000 words $(stat -c %s "$work/linux-100000.csv") bytes ($(($(date +%s) - t0)) s)"
+  # The portable zip, unpacked as onto a stick: its programs find all they load beside them.
+  local stick="$work/USB-Stick Ü"
+  mkdir -p "$stick" && unzip -q "$dist/Vokabix2-$version-windows.zip" -d "$stick"
+  (cd "$sample" && wine "$stick/Vokabix2-$version-windows/vokabix2-liste.exe" export --progress -o zip.csv)
+  cmp "$sample/linux.csv" "$sample/zip.csv" || fail "the zip's vokabix2-liste.exe exports otherwise"
+  say "vokabix2-liste.exe export = Linux export byte for byte (installed and from the unpacked zip): sample $(stat -c %s "$sample/linux.csv") bytes, page 12 $(stat -c %s "$sample/linux-12.tsv") bytes, 100000 words $(stat -c %s "$work/linux-100000.csv") bytes ($(($(date +%s) - t0)) s)"
 
   t0=$(date +%s)
   wine "$appdir/Deinstallieren.exe" /S
