@@ -30,9 +30,11 @@ JobResult previewList(const QString &listPath, std::optional<qint32> page, const
     try {
         JobResult result;
         result.reading = readList(readListFile(listPath), page);
-        QFile wordFile(wordFilePath);
-        if (result.reading.accepted() && wordFile.open(QIODevice::ReadOnly))
-            checkPageSizes(result.reading, wordsPerPage(wordFile.readAll()));
+        if (result.reading.accepted() && QFileInfo::exists(wordFilePath)) {
+            QHash<qint32, int> counts;
+            forEachWord(wordFilePath, {}, [&counts](const TWort &word) { ++counts[word.Lektion]; });
+            checkPageSizes(result.reading, counts);
+        }
         result.ok = result.reading.accepted() && QFileInfo::exists(wordFilePath);
         result.message = result.reading.accepted() && !result.ok
             ? QStringLiteral("Die Liste ist in Ordnung, aber in diesem Ordner gibt es keine Wörterdatei „%1“. "

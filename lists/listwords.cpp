@@ -4,6 +4,7 @@
 #include "datetime.h"
 #include "fileerror.h"
 #include "listwriter.h"
+#include "osfile.h"
 #include "replacementfile.h"
 #include "wordfile.h"
 #include "wordfilechange.h"
@@ -12,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <cerrno>
@@ -23,23 +25,21 @@ namespace lists {
 void forEachWord(const QString &wordFilePath, const QList<qint32> &pages,
                  const std::function<void(const TWort &)> &take)
 {
-    QFile file(wordFilePath);
-    if (!file.open(QIODevice::ReadOnly))
+    // Read through the store's own calls: on Windows they let a change replace
+    // the file meanwhile, which a plain open would make fail.
+    const osfile::Handle file = osfile::open(wordFilePath, osfile::Mode::ReadOnly);
+    if (file < 0)
         throw FileError(QStringLiteral("Die Wörterdatei lässt sich nicht öffnen: %1")
-                            .arg(describeFailure(wordFilePath, file.errorString())));
+                            .arg(FileError::describe(wordFilePath, osfile::lastError())));
+    const auto closeFile = qScopeGuard([file] { osfile::close(file); });
     constexpr qint64 kBlock = 4096 * kRecordSize;
     QByteArray block(kBlock, Qt::Uninitialized);
-    for (;;) {
-        qint64 filled = 0;
-        while (filled < kBlock) {
-            const qint64 n = file.read(block.data() + filled, kBlock - filled);
-            if (n < 0)
-                throw FileError(QStringLiteral("Die Wörterdatei lässt sich nicht lesen: %1")
-                                    .arg(describeFailure(wordFilePath, file.errorString())));
-            if (n == 0)
-                break;
-            filled += n;
-        }
+    for (qint64 offset = 0;;) {
+        const qint64 filled = osfile::readAt(file, block.data(), kBlock, offset);
+        if (filled < 0)
+            throw FileError(QStringLiteral("Die Wörterdatei lässt sich nicht lesen: %1")
+                                .arg(FileError::describe(wordFilePath, osfile::lastError())));
+        offset += filled;
         // The block's records are read where they lie; 332 keeps them aligned.
         static_assert(kRecordSize % alignof(TWort) == 0);
         for (qint64 at = 0; at + kRecordSize <= filled; at += kRecordSize) {

@@ -579,6 +579,22 @@ private slots:
         QCOMPARE(WordFileChange::hasUnfinishedChange(folder.file(kWordFile)), false);
     }
 
+    // An export that reads the word file while a change replaces it: the
+    // change goes through (on Windows a reader that shares no deletion would
+    // make it fail) and the export reads the file as it was.
+    void changeWhileAnExportReads()
+    {
+        TestFolder folder;
+        folder.write(kWordFile, fileBytes(kFile));
+        int seen = 0;
+        lists::forEachWord(kWordFile, {}, [&](const TWort &) {
+            if (seen++ == 0)
+                appendRecords(kWordFile, {testWord(5, "navis", "Schiff")});
+        });
+        QCOMPARE(seen, kFile.size());
+        QCOMPARE(latinOf(folder.read(kWordFile)), expectedLatin(kFile));
+    }
+
     void failedBackupLetsChangesThroughWithOneMessage()
     {
         TestFolder folder;
