@@ -398,7 +398,8 @@ bool rename(const QString &from, const QString &to)
                     .toStdWString();
         if (MoveFileExW(target.c_str(), aside.c_str(), MOVEFILE_WRITE_THROUGH))
             break;
-        if (GetLastError() != ERROR_ALREADY_EXISTS || attempt == 100)
+        const DWORD error = GetLastError();
+        if ((error != ERROR_ALREADY_EXISTS && error != ERROR_FILE_EXISTS) || attempt == 100)
             return failed();
     }
     if (!MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH)) {
