@@ -432,7 +432,7 @@ bool isFileAt(Handle handle, const QString &path)
     const HANDLE named = inspect(path);
     if (named == INVALID_HANDLE_VALUE)
         return failed();
-    quint64 openedDevice, openedIndex, namedDevice, namedIndex;
+    quint64 openedDevice = 0, openedIndex = 0, namedDevice = 0, namedIndex = 0;
     const bool known = fileId(win32(handle), &openedDevice, &openedIndex)
         && fileId(named, &namedDevice, &namedIndex);
     CloseHandle(named);
