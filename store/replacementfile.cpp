@@ -166,12 +166,12 @@ namespace {
 // The files a replacement in two steps moved aside, newest first.
 QStringList asideFilesOf(const QString &path)
 {
-    const QString prefix = QFileInfo(osfile::asidePrefixFor(path)).fileName();
+    const QString name = QFileInfo(path).fileName();
     const QString folder = QFileInfo(path).absolutePath();
     QList<QFileInfo> found;
-    for (const QString &name : osfile::namesIn(folder)) {
-        if (name.size() == prefix.size() + 6 && name.startsWith(prefix))
-            found << QFileInfo(folder + u'/' + name);
+    for (const QString &entry : osfile::namesIn(folder)) {
+        if (entry.startsWith(name) && ReplacementFile::isAsideSuffix(QStringView(entry).mid(name.size())))
+            found << QFileInfo(folder + u'/' + entry);
     }
     std::sort(found.begin(), found.end(), [](const QFileInfo &a, const QFileInfo &b) {
         return a.lastModified() > b.lastModified();
@@ -180,6 +180,13 @@ QStringList asideFilesOf(const QString &path)
     for (const QFileInfo &info : found)
         paths << info.filePath();
     return paths;
+}
+
+bool isLettersOrDigits(QStringView text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) {
+        return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9');
+    });
 }
 
 } // namespace
@@ -191,29 +198,34 @@ bool ReplacementFile::isCutOff(const QString &path)
 
 bool ReplacementFile::putBackCutOff(const QString &path)
 {
+    if (QFileInfo::exists(path))
+        return false;
+    // The newest old file is the one a replacement was cut off with; older
+    // ones that still linger, held open by another program, cannot move.
     QStringList aside = asideFilesOf(path);
-    bool putBack = false;
-    if (!aside.isEmpty() && !QFileInfo::exists(path)) {
-        // The newest old file is the one a replacement was cut off with;
-        // older ones that still linger, held open by another program, cannot move.
-        int error = 0;
-        while (!aside.isEmpty() && !putBack) {
-            putBack = osfile::rename(aside.takeFirst(), path);
-            if (!putBack && error == 0)
-                error = osfile::lastError();
+    int error = 0;
+    while (!aside.isEmpty()) {
+        if (osfile::rename(aside.takeFirst(), path)) {
+            for (const QString &left : std::as_const(aside))
+                osfile::remove(left);
+            return true;
         }
-        if (!putBack)
-            throw FileError::fromErrno(error);
+        if (error == 0)
+            error = osfile::lastError();
     }
-    for (const QString &left : std::as_const(aside))
-        osfile::remove(left);
-    return putBack;
+    if (error != 0)
+        throw FileError::fromErrno(error);
+    return false;
+}
+
+bool ReplacementFile::isAsideSuffix(QStringView suffix)
+{
+    const QString marker = osfile::asidePrefixFor(QString());
+    return suffix.size() == marker.size() + 6 && suffix.startsWith(marker)
+        && isLettersOrDigits(suffix.mid(marker.size()));
 }
 
 bool ReplacementFile::isTemporarySuffix(QStringView suffix)
 {
-    return suffix.size() == 7 && suffix[0] == u'.'
-        && std::all_of(suffix.begin() + 1, suffix.end(), [](QChar c) {
-               return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9');
-           });
+    return suffix.size() == 7 && suffix[0] == u'.' && isLettersOrDigits(suffix.mid(1));
 }

@@ -43,12 +43,15 @@ public:
     static bool isTemporarySuffix(QStringView suffix);
 
     // Undoes a replacement cut off between its two steps (see osfile::rename):
-    // the old file takes its name again; beside a file that stands, the
-    // moved-aside ones are left from after the second step and go. True when
-    // the old file was put back. Throws FileError when it cannot be.
+    // where the file is missing, the old one takes its name again. True when
+    // it was put back. Throws FileError when it cannot be.
     static bool putBackCutOff(const QString &path);
     // True when the file is missing and an old one stands aside.
     static bool isCutOff(const QString &path);
+    // The end of the name of such an old file: ".vorher-" and six letters or
+    // digits. Beside a file that stands, it is left over from after the
+    // second step, like a temporary file.
+    static bool isAsideSuffix(QStringView suffix);
 
     // Writes `bytes` as the whole file `path`; throws FileError, also when
     // only the folder could not be synced.

@@ -70,15 +70,19 @@ FileError unchanged(const QString &text)
 }
 
 // A change killed between writing its new file and renaming it leaves that
-// file beside the word file as "vokabix2.dat.AbC123"; only such names go.
+// file beside the word file as "vokabix2.dat.AbC123", one killed after a
+// replacement's first of two steps the old file as "vokabix2.dat.vorher-AbC123"
+// (put back before, where the word file was missing); only such names go.
 void removeLeftovers(const QString &wordFilePath)
 {
     const QFileInfo info(wordFilePath);
     const QString name = info.fileName();
     const QString folder = info.absolutePath();
     for (const QString &entry : osfile::namesIn(folder)) {
-        if (entry.size() == name.size() + 7 && entry.startsWith(name)
-            && ReplacementFile::isTemporarySuffix(QStringView(entry).mid(name.size())))
+        if (!entry.startsWith(name))
+            continue;
+        const QStringView suffix = QStringView(entry).mid(name.size());
+        if (ReplacementFile::isTemporarySuffix(suffix) || ReplacementFile::isAsideSuffix(suffix))
             osfile::remove(folder + u'/' + entry);
     }
 }
