@@ -30,12 +30,13 @@ JobResult previewList(const QString &listPath, std::optional<qint32> page, const
     try {
         JobResult result;
         result.reading = readList(readListFile(listPath), page);
-        if (result.reading.accepted() && QFileInfo::exists(wordFilePath)) {
+        result.ok = result.reading.accepted() && QFileInfo::exists(wordFilePath);
+        if (result.ok) {
             QHash<qint32, int> counts;
             forEachWord(wordFilePath, {}, [&counts](const TWort &word) { ++counts[word.Lektion]; });
             checkPageSizes(result.reading, counts);
+            result.ok = result.reading.accepted();
         }
-        result.ok = result.reading.accepted() && QFileInfo::exists(wordFilePath);
         result.message = result.reading.accepted() && !result.ok
             ? QStringLiteral("Die Liste ist in Ordnung, aber in diesem Ordner gibt es keine Wörterdatei „%1“. "
                              "Bitte öffnen Sie „Wortlisten“ im Ordner Ihrer Wörter.").arg(wordFilePath)
