@@ -6,7 +6,9 @@
 namespace schedule {
 namespace {
 
-const QDate kEpoch(1899, 12, 30);
+// 1899-12-30 as a Julian day: a number, so that dates made before this
+// file's statics are made convert right too.
+constexpr qint64 kEpochJulianDay = 2415019;
 
 struct ActiveTest
 {
@@ -36,12 +38,12 @@ struct Reason
 
 qint64 dayNumber(const QDate &date)
 {
-    return kEpoch.daysTo(date);
+    return date.isValid() ? date.toJulianDay() - kEpochJulianDay : 0;
 }
 
 QDate dateOfDay(qint64 day)
 {
-    return kEpoch.addDays(day);
+    return QDate::fromJulianDay(day + kEpochJulianDay);
 }
 
 QList<DueWord> dueWords(const QList<PlanWord> &words, const QList<TestDate> &tests, const QDate &today,

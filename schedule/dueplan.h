@@ -52,7 +52,8 @@ constexpr int kRunUpDays = 3;
 QList<DueWord> dueWords(const QList<PlanWord> &words, const QList<TestDate> &tests, const QDate &today,
                         int cap, int runUpDays = kRunUpDays);
 
-// Days since 1899-12-30, the day numbers of the word file's date/time values.
+// Days since 1899-12-30, the day numbers of the word file's date/time values
+// (0 for an invalid date).
 qint64 dayNumber(const QDate &date);
 QDate dateOfDay(qint64 day);
 

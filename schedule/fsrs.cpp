@@ -17,6 +17,14 @@ const auto &w = kWeights;
 // The forgetting curve passes 0.9 after exactly `stability` days.
 const double kDecay = -w[20];
 const double kFactor = std::pow(0.9, 1.0 / kDecay) - 1.0;
+const double kIntervalPerStability = (std::pow(kTargetRetention, 1.0 / kDecay) - 1.0) / kFactor;
+// Constant parts of the formulas, worked out once: a history holds millions
+// of answers.
+const double kRecallGrowth = std::exp(w[8]);
+const double kEasyFirstDifficulty = w[4] - std::exp(3.0 * w[5]) + 1.0;
+const double kSameDayFailFactor = std::exp(w[17] * w[18]);
+const double kSameDayAgain = std::exp(w[17] * (1.0 - 3.0 + w[18]));
+const double kSameDayGood = std::exp(w[17] * (3.0 - 3.0 + w[18]));
 
 constexpr double kFirstDay = -693593; // 0001-01-01
 constexpr double kEndDay = 2958466;   // 10000-01-01
@@ -47,15 +55,14 @@ double nextDifficulty(double difficulty, Grade g)
     const double delta = -w[6] * (grade(g) - 3.0);
     const double damped = difficulty + delta * (10.0 - difficulty) / 9.0;
     // Mean reversion toward the initial difficulty of an Easy first answer.
-    const double easy = w[4] - std::exp(3.0 * w[5]) + 1.0;
-    return std::clamp(w[7] * easy + (1.0 - w[7]) * damped, 1.0, 10.0);
+    return std::clamp(w[7] * kEasyFirstDifficulty + (1.0 - w[7]) * damped, 1.0, 10.0);
 }
 
 double recallStability(double difficulty, double stability, double recall)
 {
     return clampStability(stability
                           * (1.0
-                             + std::exp(w[8]) * (11.0 - difficulty) * std::pow(stability, -w[9])
+                             + kRecallGrowth * (11.0 - difficulty) * std::pow(stability, -w[9])
                                    * (std::exp((1.0 - recall) * w[10]) - 1.0)));
 }
 
@@ -65,18 +72,18 @@ double forgetStability(double difficulty, double stability, double recall)
                                             * (std::pow(stability + 1.0, w[13]) - 1.0)
                                             * std::exp((1.0 - recall) * w[14]));
     // Never above what a failed same-day review would leave.
-    return std::min(std::max(stability / std::exp(w[17] * w[18]), kMinStability), forgotten);
+    return std::min(std::max(stability / kSameDayFailFactor, kMinStability), forgotten);
 }
 
 double sameDayStability(double stability, Grade g)
 {
-    const double increase = std::pow(stability, -w[19]) * std::exp(w[17] * (grade(g) - 3.0 + w[18]));
+    const double increase = std::pow(stability, -w[19]) * (g == Grade::Good ? kSameDayGood : kSameDayAgain);
     return clampStability(stability * (g == Grade::Good ? std::max(increase, 1.0) : increase));
 }
 
 int intervalDays(double stability)
 {
-    const double days = stability / kFactor * (std::pow(kTargetRetention, 1.0 / kDecay) - 1.0);
+    const double days = stability * kIntervalPerStability;
     return int(std::clamp(std::round(days), 1.0, double(kMaxInterval)));
 }
 
