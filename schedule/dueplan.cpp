@@ -66,8 +66,8 @@ QList<DueWord> dueWords(const QList<PlanWord> &words, const QList<TestDate> &tes
         const MemoryState &state = word.state;
         const bool answered = !state.isNew() && std::isfinite(state.stability) && isAnswerTime(state.lastAnswer);
         const qint64 lastDay = answered ? dayOf(state.lastAnswer) : 0;
-        if (answered)
-            reason.add(dueDay(state), forgettingCurve(double(todayDay - lastDay), state.stability), todayDay);
+        if (const qint64 modelDue = answered ? dueDay(state) : todayDay + 1; modelDue <= todayDay)
+            reason.add(modelDue, forgettingCurve(double(todayDay - lastDay), state.stability), todayDay);
         for (const ActiveTest &test : active) {
             if (word.page < test.fromPage || word.page > test.toPage)
                 continue;

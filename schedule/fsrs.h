@@ -60,7 +60,8 @@ qint64 dayOf(double when);
 // one are same-day reviews; an answer before the latest one counts as one of
 // its day. Invalid times leave the state as it is.
 MemoryState afterAnswer(const MemoryState &state, const Review &review);
-// The state after all answers, in the order of their times, from `start`.
+// The state after all answers, in the order of their times, from `start`
+// (a seeded start stays marked as seeded).
 MemoryState memoryAfter(const QList<Review> &reviews, const MemoryState &start = {});
 
 // The recall probability at `when`, counted in whole days since the day of
