@@ -57,6 +57,10 @@ seed() {
       printf '\x00\xef\xbb\xbfLektion\tDeutsch\tLatein\n2147483648\tx\t"y' >"$dir/tab_unclosed"
       printf '\x00sep=;\r\nSeite;Latein;Deutsch\r\n1;amo, amavi;lieben;\r\n1;caf\xe9;x\r\n' >"$dir/sep_line_mixed"
       printf '\x07#separator:tab\n#html:true\n#tags column:3\namo<br>amavi\t&lt;b&gt;&#x1F339;&nbsp;\t\n' >"$dir/flashcard_html" ;;
+    fuzz_scheduler)  # reading byte, then answers (gap in quarter days, right) or raw times
+      printf '\x00\x00\x01\x01\x00\x02\x01\x00\x00\x28\x01\x7f\x00' >"$dir/answers"
+      { printf '\x01'; printf '\x9a\x99\x99\x99\x09\x76\xe6\x40\x01'; printf '\x00\x00\x00\x00\x00\x00\xf8\x7f\x00'; } >"$dir/raw_times_nan"
+      cp "$tmp/one.dat" "$dir/word_record" ;;
     fuzz_answercheck)  # split byte, stored meaning, answer
       printf '\x1edie Mutter, (der) Vater / Fraudie Mutter' >"$dir/alternatives"
       printf '\x19entweder (-) oder (etwas)entweder oder' >"$dir/brackets" ;;
