@@ -21,12 +21,14 @@ WordKey KeyAliases::of(WordKey key) const
     return key;
 }
 
-void KeyAliases::unite(WordKey a, WordKey b)
+bool KeyAliases::unite(WordKey a, WordKey b)
 {
     a = of(a);
     b = of(b);
-    if (a != b)
-        m_parent[std::max(a, b)] = std::min(a, b);
+    if (a == b)
+        return false;
+    m_parent[std::max(a, b)] = std::min(a, b);
+    return true;
 }
 
 LearningHistory learningHistory(const std::vector<Event> &events)

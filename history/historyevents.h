@@ -20,9 +20,10 @@ class KeyAliases
 public:
     explicit KeyAliases(const std::vector<Event> &events);
     WordKey of(WordKey key) const;
+    // False when the two are one already.
+    bool unite(WordKey a, WordKey b);
 
 private:
-    void unite(WordKey a, WordKey b);
     std::map<WordKey, WordKey> m_parent;
 };
 

@@ -106,9 +106,10 @@ struct WordHistory
 struct Unit
 {
     TWort record;
-    Counters base{};
-    std::array<quint32, 4> answered{};
-    quint64 changed = 0;  // the moment of its texts, as timeOrder
+    WordKey canonical = 0;
+    const WordHistory *entries = nullptr;  // what the histories say of its key, if anything
+    bool history = false;                  // a word with a history (`Created`)
+    Counters base{};                       // its counters before its history's answers
     // Where it goes: in the first version's order, the others behind it.
     std::tuple<int, qsizetype, qint32, WordKey> place;
 };
@@ -137,38 +138,56 @@ Unit combine(std::vector<Unit> &same, Result &result)
     std::sort(same.begin(), same.end(), [](const Unit &a, const Unit &b) {
         return wordkey::keyOf(a.record) < wordkey::keyOf(b.record);
     });
+    // A word with a history knows when its texts changed, one without only
+    // when it was entered: the texts of a word with a history stand.
     const auto latest = std::max_element(same.begin(), same.end(), [](const Unit &a, const Unit &b) {
-        return std::tie(a.changed, a.record.Eingegeben) < std::tie(b.changed, b.record.Eingegeben);
+        if (a.history != b.history)
+            return b.history;
+        if (a.history)
+            return history::earlier(*a.entries->text, *b.entries->text);
+        return std::make_tuple(timeOrder(a.record.Eingegeben), wordkey::keyOf(a.record))
+             < std::make_tuple(timeOrder(b.record.Eingegeben), wordkey::keyOf(b.record));
     });
     std::vector<TWort> records;
     Counters base{}, floor{};
-    std::array<quint32, 4> answered{};
+    std::map<WordKey, const WordHistory *> entries;  // each key's answers once
     Unit one = same.front();
     Replaced replaced{shown(latest->record.Latein), latest->record.Lektion, shown(latest->record.Deutsch), {}};
     for (const Unit &u : same) {
         records.push_back(u.record);
         base = larger(base, u.base);
         floor = larger(floor, countersOf(u.record));
-        for (int i = 0; i < 4; ++i)
-            answered[i] += u.answered[i];
+        if (u.entries)
+            entries[u.canonical] = u.entries;
         one.place = std::min(one.place, u.place);
         if (&u != &*latest && !u.record.Deutsch.sameText(latest->record.Deutsch)
             && !replaced.dropped.contains(shown(u.record.Deutsch)))
             replaced.dropped << shown(u.record.Deutsch);
-        if (&u != &same.front())
-            result.joined.append({wordkey::keyOf(same.front().record), wordkey::keyOf(u.record)});
+    }
+    // The key that stands is the one its history knows it by, so that the
+    // result replayed once more is the same word.
+    const WordKey stays = std::min_element(same.begin(), same.end(), [](const Unit &a, const Unit &b) {
+                              return a.canonical < b.canonical;
+                          })->canonical;
+    for (const Unit &u : same) {
+        if (wordkey::keyOf(u.record) != stays)
+            result.joined.append({stays, wordkey::keyOf(u.record)});
     }
     one.record = joinAll(records);
-    one.record.Eingegeben = same.front().record.Eingegeben;
+    one.record.Eingegeben = wordkey::stampOf(stays);
+    one.canonical = stays;
     one.record.Deutsch = latest->record.Deutsch;
     one.record.Zusatz = latest->record.Zusatz;
-    Counters sum{};
-    for (int i = 0; i < 4; ++i)
-        sum[i] = quint16(base[i] + answered[i]);
+    Counters sum = base;
+    for (const auto &[key, h] : entries) {
+        for (int i = 0; i < 4; ++i)
+            sum[i] = quint16(sum[i] + h->answered[i]);
+        takeLater(one.record.Geuebt, h->lastAnswer);
+        takeLater(one.record.Gefragt, h->lastAnswer);
+        takeLater(one.record.FehlerAm, h->lastMiss);
+    }
     setCounters(one.record, larger(sum, floor));
-    one.base = base;
-    one.answered = answered;
-    one.changed = latest->changed;
+    one.history = latest->history;
     if (!replaced.dropped.isEmpty())
         result.replaced << replaced;
     return one;
@@ -206,12 +225,10 @@ void spread(std::vector<Unit> &units, Result &result)
     }
 }
 
-} // namespace
-
-Result replay(const std::vector<QByteArray> &versions, const std::vector<Event> &events)
+Result replayWith(const std::vector<QByteArray> &versions, const std::vector<Event> &events,
+                  const history::KeyAliases &aliases)
 {
     Result result;
-    const history::KeyAliases aliases(events);
     QHash<WordKey, WordHistory> histories;
     for (const Event &e : events) {
         if (e.kind != Kind::Joined && e.kind != Kind::CopyMerged && e.kind != Kind::TestDate)
@@ -237,10 +254,10 @@ Result replay(const std::vector<QByteArray> &versions, const std::vector<Event> 
             const TWort &w = recordAt(records, i);
             const WordKey key = aliases.of(wordkey::keyOf(w));
             const auto h = w.isWord() ? histories.constFind(key) : histories.cend();
-            // A stamp that several words of an old file share belongs to the
-            // one with the history's page and Latin text.
-            if (h != histories.cend() && h->created
-                && wordkey::findWord(records, {wordkey::keyOf(w), h->text->page, h->text->latin}) == i) {
+            // A writer gives a word a stamp of its own before its first entry
+            // (wordkey::ownStamp), so every record with a key that has a
+            // history is a form of that word.
+            if (h != histories.cend() && h->created) {
                 withHistory[key].push_back({w, v == 0, i});
                 continue;
             }
@@ -263,9 +280,15 @@ Result replay(const std::vector<QByteArray> &versions, const std::vector<Event> 
     }
     result.joinedWithoutHistory = sidesWithout > 1;
     for (qsizetype j = 0; j < countOf(merged); ++j) {
-        Unit u{recordAt(merged, j), {}, {}, 0, {}};
+        Unit u{recordAt(merged, j), 0, nullptr, false, {}, {}};
         u.base = countersOf(u.record);
-        u.changed = timeOrder(u.record.Eingegeben);
+        if (u.record.isWord()) {
+            // Answers of a word whose history lacks its beginning count only
+            // once it turns out to be one with a word that has one.
+            u.canonical = aliases.of(wordkey::keyOf(u.record));
+            const auto h = histories.constFind(u.canonical);
+            u.entries = h != histories.cend() ? &*h : nullptr;
+        }
         u.place = size_t(j) < firstIndex.size() ? std::tuple(0, firstIndex[size_t(j)], 0, WordKey(0)) : placeBehind(u.record);
         units.push_back(u);
     }
@@ -275,8 +298,8 @@ Result replay(const std::vector<QByteArray> &versions, const std::vector<Event> 
         if (!h.created || h.deleted)
             continue;
         const Event &text = *h.text;
-        Unit u{newWord(text.page, text.latin, text.german, text.extra, wordkey::stampOf(it.key())), h.base, h.answered,
-               timeOrder(text.time), {}};
+        Unit u{newWord(text.page, text.latin, text.german, text.extra, wordkey::stampOf(it.key())), it.key(), &h, true,
+               h.base, {}};
         Counters floor{};
         if (const auto found = withHistory.find(it.key()); found != withHistory.end()) {
             std::vector<TWort> records;
@@ -334,6 +357,36 @@ Result replay(const std::vector<QByteArray> &versions, const std::vector<Event> 
     for (const Unit &u : kept)
         result.words.append(reinterpret_cast<const char *>(&u.record), kRecordSize);
     return result;
+}
+
+} // namespace
+
+// Words found to be one are replayed as one from the start, as they will be
+// once their `Joined` entries are recorded; this ends, since every further
+// round makes fewer words.
+Result replay(const std::vector<QByteArray> &versions, const std::vector<Event> &events)
+{
+    history::KeyAliases aliases(events);
+    QList<std::pair<WordKey, WordKey>> joined;
+    QList<Replaced> replaced;
+    for (;;) {
+        Result result = replayWith(versions, events, aliases);
+        bool more = false;
+        for (const auto &pair : result.joined) {
+            more = aliases.unite(pair.first, pair.second) || more;
+            if (!joined.contains(pair))
+                joined << pair;
+        }
+        for (const Replaced &r : result.replaced) {
+            if (!replaced.contains(r))
+                replaced << r;
+        }
+        if (!more) {
+            result.joined = joined;
+            result.replaced = replaced;
+            return result;
+        }
+    }
 }
 
 std::vector<Event> entriesFor(const Result &result, double now)

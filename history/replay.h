@@ -28,8 +28,9 @@
 //   (made on another computer, its file not yet here) is made from it.
 // - Words without a history are merged by the rules of `wordmerge`.
 // - Same page and same Latin text is one word: the practice of all its forms
-//   together, the texts of the latest change, the smallest key; a meaning
-//   that lost stays in the history only.
+//   together, the texts of the latest change (a word with a history before
+//   one without, whose moment of change is unknown), the smallest key; a
+//   meaning that lost stays in the history only.
 // - No page keeps more than 101 words: the words entered last move to the
 //   first page above it that holds none (101 a page).
 //

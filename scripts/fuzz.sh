@@ -57,6 +57,10 @@ seed() {
       printf '\x00\xef\xbb\xbfLektion\tDeutsch\tLatein\n2147483648\tx\t"y' >"$dir/tab_unclosed"
       printf '\x00sep=;\r\nSeite;Latein;Deutsch\r\n1;amo, amavi;lieben;\r\n1;caf\xe9;x\r\n' >"$dir/sep_line_mixed"
       printf '\x07#separator:tab\n#html:true\n#tags column:3\namo<br>amavi\t&lt;b&gt;&#x1F339;&nbsp;\t\n' >"$dir/flashcard_html" ;;
+    fuzz_history)  # even: damage byte, then 6-byte entries of two computers; odd: a history file
+      printf '\x00\xff\x04\x01\x00\x00\x00\x00\x00\x01\x01\x05\x00\x00\x01\x01\x02\x07\x00\x00\x08\x01\x00\x09\x00\x00' >"$dir/created_changed_answered"
+      printf '\x00\x00\x04\x03\x08\x00\x00\x05\x05\x13\x00\x02\x00\x00\x0a\x13\x00\x05\x00\x00\x0c\x23\x00\x06\x00\x00' >"$dir/deleted_joined"
+      printf '\x01\x02\x01\x00\x00\x01\x00\x00\x00' >"$dir/raw_bytes" ;;
     fuzz_answercheck)  # split byte, stored meaning, answer
       printf '\x1edie Mutter, (der) Vater / Fraudie Mutter' >"$dir/alternatives"
       printf '\x19entweder (-) oder (etwas)entweder oder' >"$dir/brackets" ;;

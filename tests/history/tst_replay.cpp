@@ -202,6 +202,10 @@ private slots:
             << QList<QVector<TWort>>{{b}, {counted(a, 1, 0, 0, 0), b}}
             << madeBoth + QList<Event>{answered(kSchool, a, 46001.0, 1), deleted(kHome, a, 46002.0)} << QList<Event>{}
             << QStringList{"12 bellum=Krieg 0/0/0/0"} << false << 0 << 0;
+        QTest::newRow("deleted_here_corrected_there_later_stays")
+            << QList<QVector<TWort>>{{b}, {testWord(12, "amicus", "Kamerad", 46000.25), b}}
+            << madeBoth + QList<Event>{deleted(kHome, a, 46002.0), changed(kSchool, a, 46003.0, "amicus", "Kamerad")}
+            << QList<Event>{} << QStringList{"12 amicus=Kamerad 0/0/0/0", "12 bellum=Krieg 0/0/0/0"} << false << 0 << 0;
         QTest::newRow("made_there_its_file_not_yet_here")
             << QList<QVector<TWort>>{{b}} << madeBoth + QList<Event>{answered(kSchool, a, 46001.0, 2)} << QList<Event>{}
             << QStringList{"12 amicus=Freund 0/1/0/0", "12 bellum=Krieg 0/0/0/0"} << false << 0 << 0;
