@@ -17,21 +17,50 @@ namespace {
 const QString kSuffix = QStringLiteral(".verlauf");
 constexpr qint64 kTail = 64 * kHistoryRecordSize;
 
+// Sorted through small keys: an entry is large to move around.
 void sortAndDeduplicate(Reading &reading)
 {
-    auto &events = reading.events;
-    const auto bytesOf = [](const Event &e) { return encode({e}, e.sequence); };
-    std::sort(events.begin(), events.end(), [&](const Event &a, const Event &b) {
-        if (a.computer != b.computer || a.sequence != b.sequence)
-            return std::tie(a.computer, a.sequence) < std::tie(b.computer, b.sequence);
-        return bytesOf(a) < bytesOf(b);
+    std::vector<Event> &events = reading.events;
+    struct Place
+    {
+        quint64 first, second, third;
+        size_t index;
+    };
+    std::vector<Place> byKey(events.size());
+    for (size_t i = 0; i < events.size(); ++i)
+        byKey[i] = {events[i].computer, events[i].sequence, 0, i};
+    std::sort(byKey.begin(), byKey.end(), [](const Place &a, const Place &b) {
+        return std::tie(a.first, a.second) < std::tie(b.first, b.second);
     });
-    events.erase(std::unique(events.begin(), events.end()), events.end());
-    for (size_t i = 1; i < events.size(); ++i) {
-        if (events[i].computer == events[i - 1].computer && events[i].sequence == events[i - 1].sequence)
-            ++reading.clashes;
+    // Entries of one key (copies of a file, or a clash) by their bytes, so
+    // that the files' order does not matter.
+    const auto bytesOf = [&](const Place &p) { return encode({events[p.index]}, 0); };
+    for (auto from = byKey.begin(); from != byKey.end();) {
+        const auto to = std::find_if(from, byKey.end(), [&](const Place &p) {
+            return p.first != from->first || p.second != from->second;
+        });
+        if (to - from > 1)
+            std::sort(from, to, [&](const Place &a, const Place &b) { return bytesOf(a) < bytesOf(b); });
+        from = to;
     }
-    std::stable_sort(events.begin(), events.end(), earlier);
+    std::vector<Place> inOrder;
+    inOrder.reserve(byKey.size());
+    for (size_t i = 0; i < byKey.size(); ++i) {
+        const bool sameKey = i > 0 && byKey[i].first == byKey[i - 1].first && byKey[i].second == byKey[i - 1].second;
+        if (sameKey && events[byKey[i].index] == events[byKey[i - 1].index])
+            continue;
+        reading.clashes += sameKey ? 1 : 0;
+        const Event &e = events[byKey[i].index];
+        inOrder.push_back({timeOrder(e.time), e.computer, e.sequence, byKey[i].index});
+    }
+    std::stable_sort(inOrder.begin(), inOrder.end(), [](const Place &a, const Place &b) {
+        return std::tie(a.first, a.second, a.third) < std::tie(b.first, b.second, b.third);
+    });
+    std::vector<Event> sorted;
+    sorted.reserve(inOrder.size());
+    for (const Place &p : inOrder)
+        sorted.push_back(std::move(events[p.index]));
+    events = std::move(sorted);
 }
 
 } // namespace
@@ -49,6 +78,10 @@ QString fileFor(const QString &wordFilePath, ComputerId computer)
 Reading read(const std::vector<NamedBytes> &files)
 {
     Reading reading;
+    qsizetype records = 0;
+    for (const NamedBytes &file : files)
+        records += file.bytes.size() / kHistoryRecordSize;
+    reading.events.reserve(size_t(records));
     for (const NamedBytes &file : files) {
         FileReading one = decode(file.bytes);
         reading.damaged += one.damaged;

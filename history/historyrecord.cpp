@@ -242,6 +242,7 @@ QByteArray encode(const std::vector<Event> &events, quint32 firstSequence, quint
 FileReading decode(const QByteArray &bytes)
 {
     FileReading reading;
+    reading.events.reserve(size_t(bytes.size() / kHistoryRecordSize));
     const char *data = bytes.constData();
     const qsizetype size = bytes.size();
     bool skipping = false;
