@@ -61,6 +61,10 @@ seed() {
       printf '\x00\x00\x01\x01\x00\x02\x01\x00\x00\x28\x01\x7f\x00' >"$dir/answers"
       { printf '\x01'; printf '\x9a\x99\x99\x99\x09\x76\xe6\x40\x01'; printf '\x00\x00\x00\x00\x00\x00\xf8\x7f\x00'; } >"$dir/raw_times_nan"
       cp "$tmp/one.dat" "$dir/word_record" ;;
+    fuzz_history)  # even: damage byte, then 6-byte entries of two computers; odd: a history file
+      printf '\x00\xff\x04\x01\x00\x00\x00\x00\x00\x01\x01\x05\x00\x00\x01\x01\x02\x07\x00\x00\x08\x01\x00\x09\x00\x00' >"$dir/created_changed_answered"
+      printf '\x00\x00\x04\x03\x08\x00\x00\x05\x05\x13\x00\x02\x00\x00\x0a\x13\x00\x05\x00\x00\x0c\x23\x00\x06\x00\x00' >"$dir/deleted_joined"
+      printf '\x01\x02\x01\x00\x00\x01\x00\x00\x00' >"$dir/raw_bytes" ;;
     fuzz_answercheck)  # split byte, stored meaning, answer
       printf '\x1edie Mutter, (der) Vater / Fraudie Mutter' >"$dir/alternatives"
       printf '\x19entweder (-) oder (etwas)entweder oder' >"$dir/brackets" ;;

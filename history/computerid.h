@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+#include <optional>
+
+// Which computer wrote a history: a random number made once per user account
+// and kept in the user's own settings, outside the synced vocabulary folder,
+// so that two computers never share one.
+namespace computerid {
+
+using ComputerId = quint64;
+
+// "<config>/vokabix2", with <config> the user's settings folder.
+QString defaultFolder();
+
+// The id kept in `folder` (file "rechner-id": 16 hexadecimal digits), made
+// there the first time. Two programs starting at once agree on one id.
+// Nothing when the folder cannot hold it; `problem` then says why, in German.
+std::optional<ComputerId> thisComputer(const QString &folder = defaultFolder(), QString *problem = nullptr);
+
+// 16 lowercase hexadecimal digits, and back; nothing for any other text or 0.
+QString toText(ComputerId id);
+std::optional<ComputerId> fromText(QStringView text);
+
+// The computer's part of the word stamps it makes.
+quint32 stampTag(ComputerId id);
+
+} // namespace computerid

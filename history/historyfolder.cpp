@@ -1,0 +1,163 @@
+#include "historyfolder.h"
+
+#include "fileerror.h"
+#include "historyrecord.h"
+#include "osfile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cerrno>
+
+namespace history {
+namespace {
+
+const QString kSuffix = QStringLiteral(".verlauf");
+constexpr qint64 kTail = 64 * kHistoryRecordSize;
+
+// Sorted through small keys: an entry is large to move around.
+void sortAndDeduplicate(Reading &reading)
+{
+    std::vector<Event> &events = reading.events;
+    struct Place
+    {
+        quint64 first, second, third;
+        size_t index;
+    };
+    std::vector<Place> byKey(events.size());
+    for (size_t i = 0; i < events.size(); ++i)
+        byKey[i] = {events[i].computer, events[i].sequence, 0, i};
+    std::sort(byKey.begin(), byKey.end(), [](const Place &a, const Place &b) {
+        return std::tie(a.first, a.second) < std::tie(b.first, b.second);
+    });
+    // Entries of one key (copies of a file, or a clash) by their bytes, so
+    // that the files' order does not matter.
+    const auto bytesOf = [&](const Place &p) { return encode({events[p.index]}, 0); };
+    for (auto from = byKey.begin(); from != byKey.end();) {
+        const auto to = std::find_if(from, byKey.end(), [&](const Place &p) {
+            return p.first != from->first || p.second != from->second;
+        });
+        if (to - from > 1)
+            std::sort(from, to, [&](const Place &a, const Place &b) { return bytesOf(a) < bytesOf(b); });
+        from = to;
+    }
+    std::vector<Place> inOrder;
+    inOrder.reserve(byKey.size());
+    for (size_t i = 0; i < byKey.size(); ++i) {
+        const bool sameKey = i > 0 && byKey[i].first == byKey[i - 1].first && byKey[i].second == byKey[i - 1].second;
+        if (sameKey && events[byKey[i].index] == events[byKey[i - 1].index])
+            continue;
+        reading.clashes += sameKey ? 1 : 0;
+        const Event &e = events[byKey[i].index];
+        inOrder.push_back({timeOrder(e.time), e.computer, e.sequence, byKey[i].index});
+    }
+    std::stable_sort(inOrder.begin(), inOrder.end(), [](const Place &a, const Place &b) {
+        return std::tie(a.first, a.second, a.third) < std::tie(b.first, b.second, b.third);
+    });
+    std::vector<Event> sorted;
+    sorted.reserve(inOrder.size());
+    for (const Place &p : inOrder)
+        sorted.push_back(std::move(events[p.index]));
+    events = std::move(sorted);
+}
+
+} // namespace
+
+QString folderFor(const QString &wordFilePath)
+{
+    return QFileInfo(wordFilePath).dir().filePath(QStringLiteral("Verlauf"));
+}
+
+QString fileFor(const QString &wordFilePath, ComputerId computer)
+{
+    return folderFor(wordFilePath) + u'/' + computerid::toText(computer) + kSuffix;
+}
+
+Reading read(const std::vector<NamedBytes> &files)
+{
+    Reading reading;
+    qsizetype records = 0;
+    for (const NamedBytes &file : files)
+        records += file.bytes.size() / kHistoryRecordSize;
+    reading.events.reserve(size_t(records));
+    for (const NamedBytes &file : files) {
+        FileReading one = decode(file.bytes);
+        reading.damaged += one.damaged;
+        reading.unknown += one.unknown;
+        const auto computer = one.computer ? one.computer : computerid::fromText(QStringView(file.name).left(16));
+        if (!computer) {
+            if (!one.events.empty())
+                reading.unreadable << QStringLiteral("„%1“: Der Rechner, der sie schrieb, ist nicht mehr zu erkennen.")
+                                          .arg(file.name);
+            continue;
+        }
+        for (Event &e : one.events) {
+            e.computer = *computer;
+            reading.events.push_back(std::move(e));
+        }
+    }
+    sortAndDeduplicate(reading);
+    return reading;
+}
+
+Reading read(const QString &folder)
+{
+    std::vector<NamedBytes> files;
+    QStringList unreadable;
+    const QDir dir(folder);
+    for (const QString &name : dir.entryList({u'*' + kSuffix}, QDir::Files, QDir::Name)) {
+        QFile file(dir.filePath(name));
+        if (!file.open(QIODevice::ReadOnly)) {
+            unreadable << QStringLiteral("„%1“: %2").arg(name, FileError::describe(file.fileName(), errno));
+            continue;
+        }
+        files.push_back({name, file.readAll()});
+    }
+    Reading reading = read(files);
+    reading.unreadable += unreadable;
+    return reading;
+}
+
+void appendAndSync(const QString &wordFilePath, ComputerId computer, const std::vector<Event> &events, double now)
+{
+    const QString path = fileFor(wordFilePath, computer);
+    const auto fail = [&path]() { return FileError::forFile(path, osfile::lastError()); };
+    if (!QFileInfo(folderFor(wordFilePath)).isDir() && !osfile::makeFolder(folderFor(wordFilePath)))
+        throw FileError::forFile(folderFor(wordFilePath), osfile::lastError());
+    const osfile::Handle handle = osfile::open(path, osfile::Mode::AppendOrCreate);
+    if (handle == osfile::kNoHandle)
+        throw fail();
+    struct Closer
+    {
+        osfile::Handle h;
+        ~Closer() { osfile::close(h); }
+    } closer{handle};
+
+    const qint64 size = osfile::size(handle);
+    if (size < 0)
+        throw fail();
+    QByteArray out;
+    quint32 sequence = 1;
+    if (size == 0) {
+        out = encodeHeader(computer, now);
+    } else {
+        out.fill('\0', (kHistoryRecordSize - size % kHistoryRecordSize) % kHistoryRecordSize);
+        QFile whole(path);  // read only; the tail is enough unless it is all damaged
+        if (!whole.open(QIODevice::ReadOnly))
+            throw FileError::forFile(path, errno);
+        whole.seek(std::max<qint64>(0, size - kTail));
+        auto after = sequenceAfter(whole.read(kTail));
+        if (!after && size > kTail) {
+            whole.seek(0);
+            after = sequenceAfter(whole.readAll());
+        }
+        sequence = after.value_or(1);
+    }
+    out += encode(events, sequence);
+    if (!osfile::writeAt(handle, out.constData(), out.size(), 0) || !osfile::sync(handle))
+        throw fail();
+}
+
+} // namespace history
