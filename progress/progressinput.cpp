@@ -1,0 +1,45 @@
+#include "progressinput.h"
+
+#include "ansitext.h"
+#include "wordscan.h"
+
+#include <bit>
+
+namespace progress {
+
+ProgressInput inputFromWordFile(const QString &wordFilePath)
+{
+    ProgressInput input;
+    forEachWordIn(wordFilePath, {}, [&input](const TWort &w) {
+        WordState &s = input.words.emplace_back();
+        s.word = std::bit_cast<quint64>(w.Eingegeben);
+        s.page = w.Lektion;
+        s.latin = ansi::toUnicode(w.Latein.text());
+        s.german = ansi::toUnicode(w.Deutsch.text());
+        s.richtig1 = w.Richtig1;
+        s.richtig2 = w.Richtig2;
+        s.richtig3 = w.Richtig3;
+        s.falsch = w.Falsch;
+        s.ergebnis = w.Ergebnis;
+        s.eingegeben = w.Eingegeben;
+        s.geuebt = w.Geuebt;
+        s.beforeHistory = true;
+    });
+    return input;
+}
+
+bool addLearningHistory(ProgressInput &, const QString &)
+{
+    // The per-computer history folder is not written by any program yet;
+    // until it is, every word stands as before the history.
+    return false;
+}
+
+ProgressInput readProgressInput(const QString &wordFilePath)
+{
+    ProgressInput input = inputFromWordFile(wordFilePath);
+    addLearningHistory(input, wordFilePath);
+    return input;
+}
+
+} // namespace progress
