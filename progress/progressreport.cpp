@@ -42,7 +42,7 @@ QString beforeHistoryNote(const Report &r)
 QStringList masteryColumns()
 {
     return {QStringLiteral("Seite"), QStringLiteral("Wörter"), QStringLiteral("neu"),
-            QStringLiteral("am Lernen"), QStringLiteral("gekonnt"), QStringLiteral("gekonnt in %")};
+            QStringLiteral("am Lernen"), QStringLiteral("gekonnt"), QStringLiteral("% gekonnt")};
 }
 
 QStringList missedColumns()
