@@ -12,7 +12,9 @@ ProgressInput inputFromWordFile(const QString &wordFilePath)
     ProgressInput input;
     forEachWordIn(wordFilePath, {}, [&input](const TWort &w) {
         WordState &s = input.words.emplace_back();
-        s.word = std::bit_cast<quint64>(w.Eingegeben);
+        // A copy first: the packed record gives the double no alignment of its own.
+        const double entered = w.Eingegeben;
+        s.word = std::bit_cast<quint64>(entered);
         s.page = w.Lektion;
         s.latin = ansi::toUnicode(w.Latein.text());
         s.german = ansi::toUnicode(w.Deutsch.text());

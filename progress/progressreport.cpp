@@ -10,8 +10,10 @@ Report makeReport(const ProgressInput &input, const QString &name, QDate from, Q
     r.pages = masteryByPage(input);
     r.missed = mostMissed(input, from, to, kReportMissedWords);
     r.words = int(input.words.size());
-    for (const WordState &w : input.words)
-        r.wordsBeforeHistory += w.beforeHistory ? 1 : 0;
+    for (const WordState &w : input.words) {
+        const bool practised = w.richtig1 + w.richtig2 + w.richtig3 + w.falsch > 0;
+        r.wordsBeforeHistory += w.beforeHistory && practised ? 1 : 0;
+    }
     return r;
 }
 

@@ -17,7 +17,7 @@ struct Report
     QVector<PageMastery> pages;
     QVector<MissedWord> missed;
     int words = 0;
-    int wordsBeforeHistory = 0;
+    int wordsBeforeHistory = 0;  // practised before the history began
 };
 
 Report makeReport(const ProgressInput &input, const QString &name, QDate from, QDate to);
