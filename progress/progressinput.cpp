@@ -1,7 +1,10 @@
 #include "progressinput.h"
 
 #include "ansitext.h"
+#include "fileerror.h"
 #include "wordscan.h"
+
+#include <QFileInfo>
 
 #include <bit>
 
@@ -42,6 +45,22 @@ ProgressInput readProgressInput(const QString &wordFilePath)
     ProgressInput input = inputFromWordFile(wordFilePath);
     addLearningHistory(input, wordFilePath);
     return input;
+}
+
+LoadedInput loadProgressInput(const QString &wordFilePath)
+{
+    LoadedInput loaded;
+    if (!QFileInfo(wordFilePath).isFile()) {
+        loaded.problem = QStringLiteral("In diesem Ordner gibt es keine Wörterdatei „%1“; es gibt nichts zu zeigen.")
+                             .arg(QFileInfo(wordFilePath).fileName());
+        return loaded;
+    }
+    try {
+        loaded.input = readProgressInput(wordFilePath);
+    } catch (const FileError &error) {
+        loaded.problem = error.description();
+    }
+    return loaded;
 }
 
 } // namespace progress

@@ -57,4 +57,13 @@ bool addLearningHistory(ProgressInput &input, const QString &wordFilePath);
 // The word file with whatever history stands beside it. Throws FileError.
 ProgressInput readProgressInput(const QString &wordFilePath);
 
+// The same for a window: a missing or unreadable word file gives an empty
+// input and a German sentence saying why.
+struct LoadedInput
+{
+    ProgressInput input;
+    QString problem;
+};
+LoadedInput loadProgressInput(const QString &wordFilePath);
+
 } // namespace progress

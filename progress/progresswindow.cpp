@@ -97,7 +97,9 @@ void ProgressWindow::buildLayout()
     auto *pagesRow = new QHBoxLayout;
     m_allPages = new QRadioButton(QStringLiteral("&alle Seiten"));
     m_allPages->setChecked(true);
+    m_allPages->setAccessibleName(QStringLiteral("alle Seiten"));
     m_somePages = new QRadioButton(QStringLiteral("Seiten &von"));
+    m_somePages->setAccessibleName(QStringLiteral("Seiten von"));
     m_fromPage = new QSpinBox;
     m_toPage = new QSpinBox;
     for (QSpinBox *spin : {m_fromPage, m_toPage}) {
