@@ -57,6 +57,7 @@ seed() {
       printf '\x00\xef\xbb\xbfLektion\tDeutsch\tLatein\n2147483648\tx\t"y' >"$dir/tab_unclosed"
       printf '\x00sep=;\r\nSeite;Latein;Deutsch\r\n1;amo, amavi;lieben;\r\n1;caf\xe9;x\r\n' >"$dir/sep_line_mixed"
       printf '\x07#separator:tab\n#html:true\n#tags column:3\namo<br>amavi\t&lt;b&gt;&#x1F339;&nbsp;\t\n' >"$dir/flashcard_html" ;;
+    fuzz_progress) printf '\0\0\x1a\x01\x09\x1c\0\x02\x05\x03\x10\x00\x05\x01\x23\0\0\0\0\0\0\0\0\x01\x05\x03\x01\x00\x00\x01\x02\0\0\0\0\0\0\0\0\x01\x05\x03\x01\x80\x01\x04\x03\0\0\0\0\0\0\0\0' >"$dir/two_computers" ;;
     fuzz_answercheck)  # split byte, stored meaning, answer
       printf '\x1edie Mutter, (der) Vater / Fraudie Mutter' >"$dir/alternatives"
       printf '\x19entweder (-) oder (etwas)entweder oder' >"$dir/brackets" ;;
