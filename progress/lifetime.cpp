@@ -54,7 +54,8 @@ ProgressInput generatedLifetime(QDate today, int answers, int years)
             ++known;
         if (known <= kPagesBeforeHistory * kWordsPerPage)
             continue;
-        const QString &computer = computers[date.dayOfWeek() <= 5 && unit(random) < 0.5 ? 1 : 0];
+        // Half of the school days begin at school and go on at home.
+        const bool atSchool = date.dayOfWeek() <= 5 && unit(random) < 0.5;
         const int count = qMin(perDay / 2 + int(random() % uint(perDay)), answers - int(input.answers.size()));
         double when = datetime::fromDateTime(QDateTime(date, QTime(15 + int(random() % 4), 0)));
         for (int n = 0; n < count; ++n) {
@@ -65,6 +66,7 @@ ProgressInput generatedLifetime(QDate today, int answers, int years)
             const double r = unit(random);
             const quint8 outcome = r < skill ? 1 : r < skill + 0.08 ? 2 : r < skill + 0.12 ? 3 : 4;
             when += 20.0 / 86400;
+            const QString &computer = computers[atSchool && n < count / 2 ? 1 : 0];
             input.answers.append({w.word, when, computer, outcome, true,
                                   outcome == 1 ? QString() : wrong[int(random() % uint(wrong.size()))]});
             ++practised[index];

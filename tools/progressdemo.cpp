@@ -4,6 +4,7 @@
 // itself shows only what the history folder holds.
 //
 //   progress_demo [ANSWERS] [--pdf BERICHT.pdf]
+#include "calendarview.h"
 #include "lifetime.h"
 #include "listwords.h"
 #include "progresswindow.h"
@@ -27,6 +28,14 @@ int main(int argc, char *argv[])
         return 0;
     }
     ProgressWindow window(std::move(input), today);
+    // The latest day practised on both computers is the one described.
+    auto *calendar = window.findChild<CalendarView *>();
+    for (int day = int(calendar->figures().days.size()) - 1; day >= 0; --day) {
+        if (calendar->figures().days[day].computers.size() > 1) {
+            calendar->setCurrentDay(day);
+            break;
+        }
+    }
     window.show();
     return app.exec();
 }
