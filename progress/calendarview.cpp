@@ -1,10 +1,8 @@
 #include "calendarview.h"
 
-#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLocale>
 #include <QPainter>
-#include <QToolTip>
 
 namespace {
 // From no answer to the busiest days, greens as the chart's "right".
@@ -13,20 +11,15 @@ const QColor kLevels[] = {QColor(218, 218, 218), QColor(190, 225, 190), QColor(1
 constexpr int kLevelCount = int(std::size(kLevels));
 } // namespace
 
-CalendarView::CalendarView(QWidget *parent) : QWidget(parent)
+CalendarView::CalendarView(QWidget *parent) : ChartView(QStringLiteral("Kalender der letzten 365 Tage"), parent)
 {
-    setFocusPolicy(Qt::StrongFocus);
-    setMouseTracking(true);
-    setAccessibleName(QStringLiteral("Kalender der letzten 365 Tage"));
 }
 
 void CalendarView::setFigures(const progress::CalendarFigures &figures)
 {
     m_figures = figures;
-    m_current = -1;
-    setCurrentDay(int(figures.days.size()) - 1);
+    resetCurrent();
     updateGeometry();
-    update();
 }
 
 int CalendarView::cell() const
@@ -50,19 +43,10 @@ int CalendarView::columnOf(int index) const
     return (m_figures.first.dayOfWeek() - 1 + index) / 7;
 }
 
-QRect CalendarView::cellRect(int index) const
+QRect CalendarView::itemRect(int index) const
 {
     const int c = cell();
     return QRect(origin() + QPoint(columnOf(index) * (c + 2), rowOf(index) * (c + 2)), QSize(c, c));
-}
-
-int CalendarView::dayAt(QPoint point) const
-{
-    for (int i = 0; i < m_figures.days.size(); ++i) {
-        if (cellRect(i).adjusted(-1, -1, 1, 1).contains(point))
-            return i;
-    }
-    return -1;
 }
 
 int CalendarView::level(int answers) const
@@ -79,7 +63,7 @@ QSize CalendarView::sizeHint() const
     return QSize(origin().x() + columns * c + 4, origin().y() + 7 * c + fontMetrics().height() + 8);
 }
 
-QString CalendarView::describeDay(int index) const
+QString CalendarView::describe(int index) const
 {
     if (index < 0 || index >= m_figures.days.size())
         return {};
@@ -98,19 +82,6 @@ QString CalendarView::describeDay(int index) const
     return text + QStringLiteral("; Rechner: ") + computers.join(QStringLiteral(", "));
 }
 
-void CalendarView::setCurrentDay(int index)
-{
-    if (m_figures.days.isEmpty())
-        return;
-    index = qBound(0, index, int(m_figures.days.size()) - 1);
-    if (index == m_current)
-        return;
-    m_current = index;
-    setAccessibleDescription(describeDay(index));
-    update();
-    emit currentDayChanged(describeDay(index));
-}
-
 void CalendarView::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
@@ -124,7 +95,7 @@ void CalendarView::paintEvent(QPaintEvent *)
     int lastMonthColumn = -3;
     for (int i = 0; i < m_figures.days.size(); ++i) {
         const QDate date = m_figures.first.addDays(i);
-        const QRect r = cellRect(i);
+        const QRect r = itemRect(i);
         p.fillRect(r, kLevels[level(m_figures.days[i].answers)]);
         // A month is named above the first week that holds its 1st, where there is room.
         if (date.day() == 1 && columnOf(i) - lastMonthColumn >= 3) {
@@ -132,11 +103,7 @@ void CalendarView::paintEvent(QPaintEvent *)
             p.drawText(QPoint(r.left(), metrics.ascent()), german.monthName(date.month(), QLocale::ShortFormat).remove(u'.'));
         }
     }
-    if (m_current >= 0) {
-        p.setPen(QPen(hasFocus() ? palette().color(QPalette::Highlight) : QColor(0, 0, 0), 2));
-        p.setBrush(Qt::NoBrush);
-        p.drawRect(cellRect(m_current).adjusted(-1, -1, 1, 1));
-    }
+    paintCurrent(p);
     // Legend: "weniger" five cells "mehr", at the right below the map.
     const int y = origin().y() + 7 * (c + 2) + 4;
     const QString less = QStringLiteral("weniger"), more = QStringLiteral("mehr");
@@ -151,51 +118,29 @@ void CalendarView::paintEvent(QPaintEvent *)
     p.drawText(QPoint(x + 4, y + metrics.ascent()), more);
 }
 
-bool CalendarView::event(QEvent *event)
-{
-    if (event->type() == QEvent::ToolTip) {
-        const auto *help = static_cast<QHelpEvent *>(event);
-        const int day = dayAt(help->pos());
-        if (day >= 0)
-            QToolTip::showText(help->globalPos(), describeDay(day), this, cellRect(day));
-        else
-            QToolTip::hideText();
-        return true;
-    }
-    return QWidget::event(event);
-}
-
 void CalendarView::keyPressEvent(QKeyEvent *event)
 {
     switch (event->key()) {
     case Qt::Key_Left:
-        setCurrentDay(m_current - 7);
+        setCurrent(current() - 7);
         break;
     case Qt::Key_Right:
-        setCurrentDay(m_current + 7);
+        setCurrent(current() + 7);
         break;
     case Qt::Key_Up:
-        setCurrentDay(m_current - 1);
+        setCurrent(current() - 1);
         break;
     case Qt::Key_Down:
-        setCurrentDay(m_current + 1);
+        setCurrent(current() + 1);
         break;
     case Qt::Key_Home:
-        setCurrentDay(0);
+        setCurrent(0);
         break;
     case Qt::Key_End:
-        setCurrentDay(int(m_figures.days.size()) - 1);
+        setCurrent(itemCount() - 1);
         break;
     default:
         QWidget::keyPressEvent(event);
         return;
     }
-}
-
-void CalendarView::mousePressEvent(QMouseEvent *event)
-{
-    const int day = dayAt(event->position().toPoint());
-    if (day >= 0)
-        setCurrentDay(day);
-    QWidget::mousePressEvent(event);
 }

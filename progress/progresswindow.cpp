@@ -53,8 +53,8 @@ ProgressWindow::ProgressWindow(progress::ProgressInput input, QDate today, const
     m_from->setDate(today.addDays(-27));
     m_to->setDate(today);
 
-    connect(m_calendar, &CalendarView::currentDayChanged, m_dayLabel, &QLabel::setText);
-    connect(m_weeks, &WeekBarsView::currentWeekChanged, m_weekLabel, &QLabel::setText);
+    connect(m_calendar, &ChartView::currentChanged, m_dayLabel, &QLabel::setText);
+    connect(m_weeks, &ChartView::currentChanged, m_weekLabel, &QLabel::setText);
     connect(m_allPages, &QRadioButton::toggled, this, [this](bool all) {
         m_fromPage->setEnabled(!all);
         m_toPage->setEnabled(!all);

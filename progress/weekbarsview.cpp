@@ -1,9 +1,7 @@
 #include "weekbarsview.h"
 
-#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QPainter>
-#include <QToolTip>
 
 namespace {
 struct Segment
@@ -27,18 +25,14 @@ const QVector<Segment> &segments()
 }
 } // namespace
 
-WeekBarsView::WeekBarsView(QWidget *parent) : QWidget(parent)
+WeekBarsView::WeekBarsView(QWidget *parent) : ChartView(QStringLiteral("Seiten Woche für Woche"), parent)
 {
-    setFocusPolicy(Qt::StrongFocus);
-    setAccessibleName(QStringLiteral("Seiten Woche für Woche"));
 }
 
 void WeekBarsView::setBars(const QVector<progress::WeekBar> &bars)
 {
     m_bars = bars;
-    m_current = -1;
-    setCurrentWeek(int(bars.size()) - 1);
-    update();
+    resetCurrent();
 }
 
 QSize WeekBarsView::sizeHint() const
@@ -61,7 +55,7 @@ QRect WeekBarsView::chartArea() const
     return QRect(left, line / 2, width() - left - 4, height() - line / 2 - 2 * line - 8);
 }
 
-QRect WeekBarsView::barRect(int index) const
+QRect WeekBarsView::itemRect(int index) const
 {
     const QRect area = chartArea();
     const double step = double(area.width()) / qMax(1, int(m_bars.size()));
@@ -69,16 +63,7 @@ QRect WeekBarsView::barRect(int index) const
     return QRect(x + 1, area.top(), qMax(1, int(step) - 2), area.height());
 }
 
-int WeekBarsView::weekAt(QPoint point) const
-{
-    for (int i = 0; i < m_bars.size(); ++i) {
-        if (barRect(i).contains(point))
-            return i;
-    }
-    return -1;
-}
-
-QString WeekBarsView::describeWeek(int index) const
+QString WeekBarsView::describe(int index) const
 {
     if (index < 0 || index >= m_bars.size())
         return {};
@@ -87,19 +72,6 @@ QString WeekBarsView::describeWeek(int index) const
     for (const Segment &s : segments())
         parts << QStringLiteral("%1 %2").arg(bar.count.*s.count).arg(s.name);
     return QStringLiteral("Woche ab %1: %2").arg(progress::germanDate(bar.monday), parts.join(QStringLiteral(", ")));
-}
-
-void WeekBarsView::setCurrentWeek(int index)
-{
-    if (m_bars.isEmpty())
-        return;
-    index = qBound(0, index, int(m_bars.size()) - 1);
-    if (index == m_current)
-        return;
-    m_current = index;
-    setAccessibleDescription(describeWeek(index));
-    update();
-    emit currentWeekChanged(describeWeek(index));
 }
 
 void WeekBarsView::paintEvent(QPaintEvent *)
@@ -116,9 +88,9 @@ void WeekBarsView::paintEvent(QPaintEvent *)
                Qt::AlignRight | Qt::AlignVCenter, QString::number(most));
     p.drawText(QRect(0, area.bottom() - metrics.height() / 2, area.left() - 4, metrics.height()),
                Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("0"));
-    const int labelEvery = qMax(1, metrics.horizontalAdvance(QStringLiteral("00.00. ")) / qMax(1, barRect(0).width() + 2) + 1);
+    const int labelEvery = qMax(1, metrics.horizontalAdvance(QStringLiteral("00.00. ")) / qMax(1, itemRect(0).width() + 2) + 1);
     for (int i = 0; i < m_bars.size(); ++i) {
-        const QRect bar = barRect(i);
+        const QRect bar = itemRect(i);
         int bottom = area.bottom() + 1;
         for (const Segment &s : segments()) {
             const int count = m_bars[i].count.*s.count;
@@ -135,10 +107,7 @@ void WeekBarsView::paintEvent(QPaintEvent *)
             p.drawText(QPoint(x, area.bottom() + 2 + metrics.ascent()), label);
         }
     }
-    if (m_current >= 0) {
-        p.setPen(QPen(hasFocus() ? palette().color(QPalette::Highlight) : QColor(0, 0, 0), 2));
-        p.drawRect(barRect(m_current).adjusted(-1, -1, 1, 1));
-    }
+    paintCurrent(p);
     // Legend
     int x = area.left();
     const int y = area.bottom() + 4 + metrics.height();
@@ -153,34 +122,12 @@ void WeekBarsView::paintEvent(QPaintEvent *)
     }
 }
 
-bool WeekBarsView::event(QEvent *event)
-{
-    if (event->type() == QEvent::ToolTip) {
-        const auto *help = static_cast<QHelpEvent *>(event);
-        const int week = weekAt(help->pos());
-        if (week >= 0)
-            QToolTip::showText(help->globalPos(), describeWeek(week), this, barRect(week));
-        else
-            QToolTip::hideText();
-        return true;
-    }
-    return QWidget::event(event);
-}
-
 void WeekBarsView::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Left)
-        setCurrentWeek(m_current - 1);
+        setCurrent(current() - 1);
     else if (event->key() == Qt::Key_Right)
-        setCurrentWeek(m_current + 1);
+        setCurrent(current() + 1);
     else
         QWidget::keyPressEvent(event);
-}
-
-void WeekBarsView::mousePressEvent(QMouseEvent *event)
-{
-    const int week = weekAt(event->position().toPoint());
-    if (week >= 0)
-        setCurrentWeek(week);
-    QWidget::mousePressEvent(event);
 }

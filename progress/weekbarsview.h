@@ -1,14 +1,13 @@
 #pragma once
 
+#include "chartview.h"
 #include "progressfigures.h"
-
-#include <QWidget>
 
 // The words of the chosen pages week by week as stacked bars: known (green)
 // at the bottom, being learned (yellow), new (grey), and words "vor dem
 // Verlauf" whose state that week is not known (hatched) at the top. The
-// arrow keys move from week to week; a week's figures show as its tool tip.
-class WeekBarsView : public QWidget
+// arrow keys move from week to week.
+class WeekBarsView : public ChartView
 {
     Q_OBJECT
 
@@ -16,27 +15,20 @@ public:
     explicit WeekBarsView(QWidget *parent = nullptr);
 
     void setBars(const QVector<progress::WeekBar> &bars);
-    QString describeWeek(int index) const;
-    int currentWeek() const { return m_current; }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
-signals:
-    void currentWeekChanged(const QString &description);
-
 protected:
+    int itemCount() const override { return int(m_bars.size()); }
+    QRect itemRect(int index) const override;
+    // "Woche ab 14.12.2026: 12 gekonnt, 3 am Lernen, 0 neu, 20 vor dem Verlauf"
+    QString describe(int index) const override;
     void paintEvent(QPaintEvent *event) override;
-    bool event(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
 
 private:
-    void setCurrentWeek(int index);
     QRect chartArea() const;
-    QRect barRect(int index) const;
-    int weekAt(QPoint point) const;
 
     QVector<progress::WeekBar> m_bars;
-    int m_current = -1;
 };

@@ -32,7 +32,7 @@ int main(int argc, char *argv[])
     auto *calendar = window.findChild<CalendarView *>();
     for (int day = int(calendar->figures().days.size()) - 1; day >= 0; --day) {
         if (calendar->figures().days[day].computers.size() > 1) {
-            calendar->setCurrentDay(day);
+            calendar->setCurrent(day);
             break;
         }
     }
