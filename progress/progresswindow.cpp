@@ -118,7 +118,6 @@ void ProgressWindow::buildLayout()
     pagesRow->addStretch();
     weeksLayout->addLayout(pagesRow);
     m_weeks = new WeekBarsView;
-    weeksBox->setFocusProxy(m_weeks);
     m_weekLabel = new QLabel;
     weeksLayout->addWidget(m_weeks);
     weeksLayout->addWidget(m_weekLabel);
@@ -184,7 +183,6 @@ void ProgressWindow::buildLayout()
     buttons->addWidget(m_closeButton);
     layout->addLayout(buttons);
 
-    calendarBox->setFocusProxy(m_calendar);
     setTabOrder(m_calendar, m_allPages);
     setTabOrder(m_allPages, m_somePages);
     setTabOrder(m_somePages, m_fromPage);
@@ -234,8 +232,9 @@ void ProgressWindow::showWeeks()
 
 void ProgressWindow::showMissed()
 {
-    const QVector<progress::MissedWord> missed =
-        progress::mostMissed(m_input, m_from->date(), m_to->date(), kMissedShown);
+    // Dates given the wrong way round still name one period.
+    const QVector<progress::MissedWord> missed = progress::mostMissed(
+        m_input, qMin(m_from->date(), m_to->date()), qMax(m_from->date(), m_to->date()), kMissedShown);
     m_missed->setRowCount(int(missed.size()));
     for (int row = 0; row < missed.size(); ++row) {
         const QStringList cells = progress::missedRow(missed[row]);
