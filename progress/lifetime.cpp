@@ -1,11 +1,21 @@
 #include "lifetime.h"
 
-#include "datetime.h"
+#include "progressfigures.h"
 
 #include <bit>
+#include <cmath>
 #include <random>
 
 namespace progress {
+
+namespace {
+// A local date and hour as a date/time value, without a clock's time zone:
+// the values are local time already.
+double at(QDate date, double hours)
+{
+    return double(dayNumber(date)) + hours / 24;
+}
+} // namespace
 
 ProgressInput generatedLifetime(QDate today, int answers, int years)
 {
@@ -24,7 +34,7 @@ ProgressInput generatedLifetime(QDate today, int answers, int years)
         const QDate entered = start.addDays(qint64(page - 1) * (totalDays - 30) / kPages);
         for (int i = 0; i < kWordsPerPage; ++i) {
             WordState w;
-            w.eingegeben = datetime::fromDateTime(QDateTime(entered, QTime(16, 0).addSecs(i)));
+            w.eingegeben = at(entered, 16 + i / 3600.0);
             w.word = std::bit_cast<quint64>(w.eingegeben);
             w.page = page;
             w.latin = QStringLiteral("verbum%1_%2").arg(page).arg(i);
@@ -50,14 +60,14 @@ ProgressInput generatedLifetime(QDate today, int answers, int years)
         const QDate date = start.addDays(day);
         // Pages entered up to this day; the newest are practised most.
         int known = 0;
-        while (known < input.words.size() && input.words[known].eingegeben < datetime::fromDateTime(QDateTime(date, QTime(23, 59))))
+        while (known < input.words.size() && input.words[known].eingegeben < at(date, 24))
             ++known;
         if (known <= kPagesBeforeHistory * kWordsPerPage)
             continue;
         // Half of the school days begin at school and go on at home.
         const bool atSchool = date.dayOfWeek() <= 5 && unit(random) < 0.5;
         const int count = qMin(perDay / 2 + int(random() % uint(perDay)), answers - int(input.answers.size()));
-        double when = datetime::fromDateTime(QDateTime(date, QTime(15 + int(random() % 4), 0)));
+        double when = at(date, 15 + int(random() % 4));
         for (int n = 0; n < count; ++n) {
             const int recent = qMin(known, 3 * kWordsPerPage);
             const int index = known - 1 - int(random() % uint(recent));
@@ -71,7 +81,7 @@ ProgressInput generatedLifetime(QDate today, int answers, int years)
                                   outcome == 1 ? QString() : wrong[int(random() % uint(wrong.size()))]});
             ++practised[index];
             // The first answer of a day stands for the run's first question.
-            if (datetime::toDateTime(w.geuebt).date() != date)
+            if (std::floor(w.geuebt) != double(dayNumber(date)))
                 w.ergebnis = outcome;
             quint16 &counter = outcome == 1 ? w.richtig1 : outcome == 2 ? w.richtig2 : outcome == 3 ? w.richtig3 : w.falsch;
             ++counter;

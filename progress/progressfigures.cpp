@@ -11,9 +11,6 @@ namespace progress {
 namespace {
 constexpr int kGivenShown = 3;
 const QDate kEpoch(1899, 12, 30);
-// Year 1 to 9999: what a QDate and a German date can show.
-const Day kFirstDay = kEpoch.daysTo(QDate(1, 1, 1));
-const Day kLastDay = kEpoch.daysTo(QDate(9999, 12, 31));
 
 bool inRange(Day day, QDate from, QDate to)
 {
@@ -69,16 +66,6 @@ QHash<quint64, int> wordIndex(const ProgressInput &input)
     return index;
 }
 } // namespace
-
-std::optional<Day> dayOf(double when)
-{
-    if (!std::isfinite(when))
-        return std::nullopt;
-    const double whole = std::floor(when);
-    if (whole < double(kFirstDay) || whole > double(kLastDay))
-        return std::nullopt;
-    return Day(whole);
-}
 
 Day dayNumber(QDate date)
 {
@@ -199,27 +186,52 @@ QVector<WeekBar> pagesOverTime(const ProgressInput &input, PageRange pages, QDat
     for (int i = weeks - 1; i >= 0; --i)
         bars.append({thisMonday.addDays(-7 * qint64(i)), {}});
 
-    // Each word's answers in time order, for the words with a history.
+    // Each word's answers in time order, for the words with a history: one
+    // flat list grouped by word (a counting sort keeps the order of the
+    // answers, which is mostly their time order already).
+    struct Step
+    {
+        double when;
+        Day day;
+        quint8 outcome;
+    };
     const QHash<quint64, int> index = wordIndex(input);
-    QVector<QVector<const AnswerRecord *>> answersOf(input.words.size());
-    for (const AnswerRecord &a : input.answers) {
-        const auto at = index.constFind(a.word);
-        if (at == index.constEnd() || !dayOf(a.when))
+    QVector<int> wordOf(input.answers.size(), -1);
+    QVector<qsizetype> first(input.words.size() + 1, 0);
+    for (qsizetype a = 0; a < input.answers.size(); ++a) {
+        const AnswerRecord &answer = input.answers[a];
+        const auto at = index.constFind(answer.word);
+        if (at == index.constEnd() || !dayOf(answer.when))
             continue;
         const WordState &w = input.words[*at];
-        if (!w.beforeHistory && pages.contains(w.page))
-            answersOf[*at].append(&a);
+        if (w.beforeHistory || !pages.contains(w.page))
+            continue;
+        wordOf[a] = *at;
+        ++first[*at + 1];
     }
-    for (auto &list : answersOf)
-        std::sort(list.begin(), list.end(), [](const AnswerRecord *a, const AnswerRecord *b) { return a->when < b->when; });
+    for (qsizetype i = 1; i < first.size(); ++i)
+        first[i] += first[i - 1];
+    QVector<Step> steps(first.last());
+    QVector<qsizetype> fill(first.begin(), first.end() - 1);
+    for (qsizetype a = 0; a < input.answers.size(); ++a) {
+        if (wordOf[a] >= 0) {
+            const AnswerRecord &answer = input.answers[a];
+            steps[fill[wordOf[a]]++] = {answer.when, *dayOf(answer.when), answer.outcome};
+        }
+    }
+    for (int i = 0; i < input.words.size(); ++i)
+        std::stable_sort(steps.begin() + first[i], steps.begin() + first[i + 1],
+                         [](const Step &a, const Step &b) { return a.when < b.when; });
 
+    QVector<Day> ends;
+    for (const WeekBar &bar : std::as_const(bars))
+        ends.append(dayNumber(bar.monday) + 6);
     for (int i = 0; i < input.words.size(); ++i) {
         const WordState &w = input.words[i];
         if (!pages.contains(w.page))
             continue;
         const auto entered = dayOf(w.eingegeben);
-        const QVector<const AnswerRecord *> &answers = answersOf[i];
-        qsizetype next = 0;
+        qsizetype next = first[i];
         Counters c;
         Day latestDay = 0;
         for (qsizetype b = 0; b < bars.size(); ++b) {
@@ -228,16 +240,16 @@ QVector<WeekBar> pagesOverTime(const ProgressInput &input, PageRange pages, QDat
                 add(bar.count, masteryOf(w));
                 break;
             }
-            const Day end = dayNumber(bar.monday) + 6;
+            const Day end = ends[b];
             if (entered && *entered > end)
                 continue;
             if (w.beforeHistory) {
                 ++bar.count.unknown;
                 continue;
             }
-            for (; next < answers.size() && *dayOf(answers[next]->when) <= end; ++next) {
-                const AnswerRecord &a = *answers[next];
-                const Day day = *dayOf(a.when);
+            for (; next < first[i + 1] && steps[next].day <= end; ++next) {
+                const Step &a = steps[next];
+                const Day day = a.day;
                 // The first answer of a day stands for the first question of a run.
                 if (c.total() == 0 || day != latestDay)
                     c.ergebnis = a.outcome;

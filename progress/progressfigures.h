@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QVector>
 
+#include <cmath>
 #include <limits>
 #include <optional>
 
@@ -18,7 +19,14 @@ namespace progress {
 // is its whole part, so a clock change can neither shift nor double a day.
 using Day = qint64;
 // None for a value that is no date (not a number, before year 1 or after 9999).
-std::optional<Day> dayOf(double when);
+inline std::optional<Day> dayOf(double when)
+{
+    // 1 January of year 1 and 31 December 9999, counted from 30 December 1899.
+    constexpr double kFirst = -693593, kLast = 2958465;
+    if (!(when >= kFirst && when < kLast + 1))  // also false for NaN
+        return std::nullopt;
+    return Day(std::floor(when));
+}
 Day dayNumber(QDate date);
 QDate dateOf(Day day);
 // "17.12.2026"
