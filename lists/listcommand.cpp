@@ -6,6 +6,7 @@
 #include "listwords.h"
 #include "listwriter.h"
 #include "mergecommand.h"
+#include "reportcommand.h"
 #include "wordfile.h"
 
 #include <QCommandLineParser>
@@ -26,6 +27,7 @@ const char *const kHelp =
     "  vokabix2-liste import LISTE [--page N] (-o NEUE_WORTDATEI | --append WORTDATEI)\n"
     "  vokabix2-liste pdf [--file WORTDATEI] [--page N]... -o AUSGABE.pdf\n"
     "  vokabix2-liste merge [KOPIE]... [--file WORTDATEI]\n"
+    "  vokabix2-liste bericht [--von TAG] [--bis TAG] [--name NAME] -o BERICHT.pdf\n"
     "\n"
     "Wortlisten für Vokabix2: Wörter als Liste für eine Tabellenkalkulation ausgeben,\n"
     "eine Liste in Wörter übernehmen, Seiten als PDF zum Ausdrucken speichern.\n"
@@ -39,6 +41,7 @@ const char *const kHelp =
     "  pdf      Eine druckbare Liste (A4) mit einer Tabelle Latein | Deutsch je Seite.\n"
     "  merge    Konfliktkopien der Wörterdatei Wort für Wort übernehmen\n"
     "           (vokabix2-liste merge --help).\n"
+    "  bericht  Bericht für die Lehrkraft als PDF oder CSV (vokabix2-liste bericht --help).\n"
     "\n"
     "Optionen:\n"
     "  --file WORTDATEI     Die Wörterdatei (Vorgabe: vokabix2.dat im Arbeitsordner).\n"
@@ -274,13 +277,15 @@ int runListCommand(const QStringList &arguments, QIODevice &output, QIODevice &e
 {
     if (arguments.value(1) == u"merge")
         return runMergeCommand(arguments, output, errors);
+    if (arguments.value(1) == u"bericht")
+        return runReportCommand(arguments, output, errors);
     return Run(output, errors).run(arguments);
 }
 
 bool wantsPdf(int argc, char *argv[])
 {
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "pdf") == 0)
+        if (std::strcmp(argv[i], "pdf") == 0 || std::strcmp(argv[i], "bericht") == 0)
             return true;
     }
     return false;

@@ -14,7 +14,7 @@ enum ExitCode { Success = 0, Refused = 1, UsageError = 2 };
 // application; the others a core application.
 int runListCommand(const QStringList &arguments, QIODevice &output, QIODevice &errors);
 
-// True when the arguments ask for the pdf command, which needs fonts.
+// True when the arguments ask for the pdf or bericht command, which need fonts.
 bool wantsPdf(int argc, char *argv[]);
 
 } // namespace lists

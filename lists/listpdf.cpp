@@ -169,21 +169,27 @@ void paintWordList(QPagedPaintDevice &device, const QVector<TWort> &grouped, con
     painter.paint(p, grouped, items, progress);
 }
 
-QByteArray pdfOfWords(const QVector<TWort> &grouped, const Progress &progress)
+QByteArray a4Pdf(const QString &title, const std::function<void(QPagedPaintDevice &)> &paint)
 {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     {
         QPdfWriter writer(&buffer);
-        writer.setTitle(QStringLiteral("Wortliste"));
+        writer.setTitle(title);
         writer.setCreator(QStringLiteral("Vokabix2"));
         writer.setResolution(300);
         writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
                                          QMarginsF(18, 15, 18, 15), QPageLayout::Millimeter));
-        paintWordList(writer, grouped, progress);
+        paint(writer);
     }
     return bytes;
+}
+
+QByteArray pdfOfWords(const QVector<TWort> &grouped, const Progress &progress)
+{
+    return a4Pdf(QStringLiteral("Wortliste"),
+                 [&](QPagedPaintDevice &writer) { paintWordList(writer, grouped, progress); });
 }
 
 } // namespace lists

@@ -45,6 +45,10 @@ using Progress = std::function<void(int done, int total)>;
 void paintWordList(QPagedPaintDevice &device, const QVector<TWort> &grouped,
                    const Progress &progress = {});
 
+// An A4 PDF with the margins of every printout of Vokabix2, painted by
+// `paint`. Needs a GUI application.
+QByteArray a4Pdf(const QString &title, const std::function<void(QPagedPaintDevice &)> &paint);
+
 // An A4 PDF of the words grouped by page. Needs a GUI application.
 QByteArray pdfOfWords(const QVector<TWort> &grouped, const Progress &progress = {});
 

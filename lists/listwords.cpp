@@ -4,16 +4,15 @@
 #include "datetime.h"
 #include "fileerror.h"
 #include "listwriter.h"
-#include "osfile.h"
 #include "replacementfile.h"
 #include "wordfile.h"
 #include "wordfilechange.h"
+#include "wordscan.h"
 #include "wordstore.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
-#include <QScopeGuard>
 
 #include <algorithm>
 #include <cerrno>
@@ -25,31 +24,7 @@ namespace lists {
 void forEachWord(const QString &wordFilePath, const QList<qint32> &pages,
                  const std::function<void(const TWort &)> &take)
 {
-    // Read through the store's own calls: on Windows they let a change replace
-    // the file meanwhile, which a plain open would make fail.
-    const osfile::Handle file = osfile::open(wordFilePath, osfile::Mode::ReadOnly);
-    if (file < 0)
-        throw FileError(QStringLiteral("Die Wörterdatei lässt sich nicht öffnen: %1")
-                            .arg(FileError::describe(wordFilePath, osfile::lastError())));
-    const auto closeFile = qScopeGuard([file] { osfile::close(file); });
-    constexpr qint64 kBlock = 4096 * kRecordSize;
-    QByteArray block(kBlock, Qt::Uninitialized);
-    for (qint64 offset = 0;;) {
-        const qint64 filled = osfile::readAt(file, block.data(), kBlock, offset);
-        if (filled < 0)
-            throw FileError(QStringLiteral("Die Wörterdatei lässt sich nicht lesen: %1")
-                                .arg(FileError::describe(wordFilePath, osfile::lastError())));
-        offset += filled;
-        // The block's records are read where they lie; 332 keeps them aligned.
-        static_assert(kRecordSize % alignof(TWort) == 0);
-        for (qint64 at = 0; at + kRecordSize <= filled; at += kRecordSize) {
-            const TWort &word = *reinterpret_cast<const TWort *>(block.constData() + at);
-            if (word.isWord() && (pages.isEmpty() || pages.contains(word.Lektion)))
-                take(word);
-        }
-        if (filled < kBlock)
-            return;
-    }
+    forEachWordIn(wordFilePath, pages, take);
 }
 
 QVector<TWort> wordsOfPages(const QString &wordFilePath, const QList<qint32> &pages)

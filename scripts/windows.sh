@@ -138,7 +138,7 @@ step_qt() {
 
 # The programs and the tests that run under Wine, and beside them a Linux
 # build of the list command and the word file makers to compare with.
-programs=(vokabix2 seitenimport vokabix2-liste vokabix2-wortlisten)
+programs=(vokabix2 seitenimport vokabix2-liste vokabix2-wortlisten vokabix2-verlauf)
 tests=(tst_records tst_settings tst_filechange tst_wordstore tst_wordmerge
   tst_listreader tst_listcommand tst_wordlistswindow
   tst_answercheck tst_articlestriking tst_bracketsources tst_alternativeset tst_answerjudge)
@@ -306,12 +306,12 @@ step_prove-on-display() {
   local menu="$profile/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Vokabix2"
   local vocab="$profile/Documents/Vokabix2"
   local f
-  for f in vokabix2.exe seitenimport.exe vokabix2-liste.exe vokabix2-wortlisten.exe \
+  for f in vokabix2.exe seitenimport.exe vokabix2-liste.exe vokabix2-wortlisten.exe vokabix2-verlauf.exe \
     platforms/qwindows.dll styles/qwindowsvistastyle.dll Deinstallieren.exe; do
     [[ -f $appdir/$f ]] || fail "the setup did not install $f"
   done
   [[ -d $vocab ]] || fail "the setup did not make the vocabulary folder"
-  for f in Vokabix2 Seitenimport Wortlisten; do
+  for f in Vokabix2 Seitenimport Wortlisten Lernverlauf; do
     [[ -f $menu/$f.lnk ]] || fail "no start-menu entry $f"
     # A shortcut keeps its working folder as UTF-16 text.
     [[ $(hex <"$menu/$f.lnk") == *"$(printf '%s' "$winprofile\\Documents\\Vokabix2" | iconv -t UTF-16LE | hex)"* ]] ||

@@ -63,6 +63,7 @@ Section "Vokabix2"
   CreateShortCut "$SMPROGRAMS\Vokabix2\Vokabix2.lnk" "$INSTDIR\vokabix2.exe" "" "$INSTDIR\vokabix2.exe" 0
   CreateShortCut "$SMPROGRAMS\Vokabix2\Seitenimport.lnk" "$INSTDIR\seitenimport.exe" "" "$INSTDIR\seitenimport.exe" 0
   CreateShortCut "$SMPROGRAMS\Vokabix2\Wortlisten.lnk" "$INSTDIR\vokabix2-wortlisten.exe" "" "$INSTDIR\vokabix2-wortlisten.exe" 0
+  CreateShortCut "$SMPROGRAMS\Vokabix2\Lernverlauf.lnk" "$INSTDIR\vokabix2-verlauf.exe" "" "$INSTDIR\vokabix2-verlauf.exe" 0
   CreateShortCut "$SMPROGRAMS\Vokabix2\Vokabix2 deinstallieren.lnk" "$INSTDIR\Deinstallieren.exe"
 
   WriteRegStr HKCU "Software\Vokabix2" "InstallDir" "$INSTDIR"
@@ -87,6 +88,7 @@ Section "Uninstall"
   Delete "$SMPROGRAMS\Vokabix2\Vokabix2.lnk"
   Delete "$SMPROGRAMS\Vokabix2\Seitenimport.lnk"
   Delete "$SMPROGRAMS\Vokabix2\Wortlisten.lnk"
+  Delete "$SMPROGRAMS\Vokabix2\Lernverlauf.lnk"
   Delete "$SMPROGRAMS\Vokabix2\Vokabix2 deinstallieren.lnk"
   RMDir "$SMPROGRAMS\Vokabix2"
   DeleteRegKey HKCU "${UNINSTALL_KEY}"

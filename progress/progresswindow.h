@@ -1,0 +1,65 @@
+#pragma once
+
+#include "progressfigures.h"
+#include "progressreport.h"
+
+#include <QWidget>
+
+class CalendarView;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QSpinBox;
+class QTableWidget;
+class WeekBarsView;
+
+// "Lernverlauf": the calendar of the last year, the chosen pages week by
+// week and the most-missed words of a period, with the teacher's report to
+// save or print. Plain Qt, as Wortlisten: it keeps no behaviour of the
+// trainer's windows. All figures come from the input given; the window
+// never writes the word file.
+class ProgressWindow : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kWeeks = 26;
+
+    // `problem` is shown above the figures when the input could not be read.
+    ProgressWindow(progress::ProgressInput input, QDate today, const QString &problem = {},
+                   QWidget *parent = nullptr);
+
+    progress::Report report() const;
+
+private:
+    void buildLayout();
+    void showCalendar();
+    void showWeeks();
+    void showMissed();
+    void saveReport();
+    void printReport();
+
+    progress::ProgressInput m_input;
+    QDate m_today;
+
+    QLabel *m_problem;
+    QLabel *m_summary;
+    CalendarView *m_calendar;
+    QLabel *m_dayLabel;
+    QRadioButton *m_allPages;
+    QRadioButton *m_somePages;
+    QSpinBox *m_fromPage;
+    QSpinBox *m_toPage;
+    WeekBarsView *m_weeks;
+    QLabel *m_weekLabel;
+    QDateEdit *m_from;
+    QDateEdit *m_to;
+    QTableWidget *m_missed;
+    QLabel *m_help;
+    QLineEdit *m_name;
+    QPushButton *m_saveButton;
+    QPushButton *m_printButton;
+    QPushButton *m_closeButton;
+};
