@@ -4,7 +4,11 @@
 #include "fileerror.h"
 #include "wordscan.h"
 
+#include "computerid.h"
+#include "historyevents.h"
+
 #include <QFileInfo>
+#include <QHash>
 
 #include <bit>
 
@@ -33,11 +37,29 @@ ProgressInput inputFromWordFile(const QString &wordFilePath)
     return input;
 }
 
-bool addLearningHistory(ProgressInput &, const QString &)
+bool addLearningHistory(ProgressInput &input, const QString &wordFilePath)
 {
-    // The per-computer history folder is not written by any program yet;
-    // until it is, every word stands as before the history.
-    return false;
+    const history::LearningHistory learned = history::readLearningHistory(wordFilePath);
+    if (learned.answers.empty() && learned.countedBefore.isEmpty())
+        return false;
+    QHash<quint64, int> recorded;
+    input.answers.reserve(input.answers.size() + qsizetype(learned.answers.size()));
+    for (const history::AnswerEntry &entry : learned.answers) {
+        AnswerRecord &answer = input.answers.emplace_back();
+        answer.word = entry.word;
+        answer.when = entry.time;
+        answer.computer = computerid::toText(entry.computer);
+        answer.outcome = entry.outcome;
+        answer.latinToGerman = entry.direction == history::Direction::LatinToGerman;
+        ++recorded[entry.word];
+    }
+    // A word stays "vor dem Verlauf" while its counters hold answers that no
+    // entry tells of: nothing is invented for them.
+    for (WordState &word : input.words) {
+        const int counted = word.richtig1 + word.richtig2 + word.richtig3 + word.falsch;
+        word.beforeHistory = learned.countersFromBeforeHistory(word.word) || counted > recorded.value(word.word);
+    }
+    return true;
 }
 
 ProgressInput readProgressInput(const QString &wordFilePath)

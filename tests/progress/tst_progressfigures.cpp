@@ -2,6 +2,7 @@
 // a German school (Europe/Berlin), so that the clock changes of March and
 // October fall between the answers.
 #include "datetime.h"
+#include "historyfolder.h"
 #include "progressfigures.h"
 #include "records.h"
 #include "testfolder.h"
@@ -72,6 +73,7 @@ private slots:
     void periodAndMostMissed();
     void damagedAnswersAreSkipped();
     void wordFileAloneIsBeforeHistory();
+    void historyBesideTheWordFile();
 };
 
 void TestProgressFigures::streaks_data()
@@ -315,6 +317,37 @@ void TestProgressFigures::wordFileAloneIsBeforeHistory()
     QVERIFY(input.words[0].beforeHistory && input.words[1].beforeHistory);
     QCOMPARE(masteryOf(input.words[0]), Mastery::Known);
     QCOMPARE(folder.read("vokabix2.dat"), before);
+}
+
+void TestProgressFigures::historyBesideTheWordFile()
+{
+    // amicus: two answers, both in the history; puella: three counted, one
+    // recorded, so two come from before the history.
+    TestFolder folder;
+    TWort amicus = testWord(3, "amicus", "Freund", 46000.5);
+    amicus.Richtig1 = 1;
+    amicus.Falsch = 1;
+    TWort puella = testWord(3, "puella", "M\xE4" "dchen", 46001.5);
+    puella.Richtig1 = 3;
+    folder.write("vokabix2.dat", fileBytes({amicus, puella}));
+    const QString wordFile = folder.file("vokabix2.dat");
+    auto answered = [](double key, double when, quint8 outcome) {
+        history::Event e;
+        e.kind = history::Kind::Answer;
+        e.key = std::bit_cast<quint64>(key);
+        e.time = when;
+        e.outcome = outcome;
+        return e;
+    };
+    history::appendAndSync(wordFile, 0x1111, {answered(46000.5, 46002.5, 1), answered(46001.5, 46002.6, 1)}, 46002.5);
+    history::appendAndSync(wordFile, 0x2222, {answered(46000.5, 46003.5, history::kFailed)}, 46003.5);
+
+    const ProgressInput input = readProgressInput(wordFile);
+    QCOMPARE(input.answers.size(), 3);
+    QCOMPARE(input.answers[2].outcome, history::kFailed);
+    QVERIFY(input.answers[0].computer != input.answers[2].computer);
+    QVERIFY(!input.words[0].beforeHistory);
+    QVERIFY(input.words[1].beforeHistory);
 }
 
 int main(int argc, char *argv[])
