@@ -85,7 +85,7 @@ QString targetFor(const QString &copyPath, const QString &folder)
 QString moveIntoBackups(const QString &wordFilePath, const QString &copyPath)
 {
     const QString folder = dailybackup::folderFor(wordFilePath);
-    if (!QFileInfo(folder).isDir() && !QDir().mkdir(folder))
+    if (!QFileInfo(folder).isDir() && !osfile::makeFolder(folder))
         return QStringLiteral("Der Ordner „%1“ kann nicht angelegt werden.").arg(folder);
     if (!osfile::rename(copyPath, targetFor(copyPath, folder)))
         return FileError::fromErrno(osfile::lastError()).description();
@@ -157,7 +157,7 @@ Outcome mergeCopies(const QString &wordFilePath, const QStringList &copies, bool
     if (!QFileInfo::exists(wordFilePath))
         throw FileError(QStringLiteral("Die Wörterdatei „%1“ gibt es nicht.").arg(wordFilePath));
 
-    WordFileChange change(wordFilePath, lockWaitMs, std::move(notify));
+    FileChange change(wordFilePath, lockWaitMs, std::move(notify));
     // Read under the lock: a copy another run merged a moment ago is gone.
     std::vector<std::unique_ptr<WholeFile>> contents;
     std::vector<qsizetype> toMerge;
@@ -198,7 +198,7 @@ Outcome mergeCopies(const QString &wordFilePath, const QStringList &copies, bool
         const wordmerge::Changes changes = wordmerge::changesFor(words, bytes);
         copy.counts = changes.counts;
         if (changed || copy.counts.changesFile()) {
-            ReplacementFile &out = change.output();
+            FileChange::Output &out = change.output();
             wordmerge::writeMerged(words, bytes, changes, [&out](const char *data, qint64 size) { out.write(data, size); });
             release();
             change.commit();

@@ -12,7 +12,7 @@
 #include "settings.h"
 #include "testfolder.h"
 #include "twort.h"
-#include "wordfilechange.h"
+#include "filechange.h"
 #include "wordstore.h"
 
 #include <QDirIterator>
@@ -468,7 +468,13 @@ private slots:
             change(writer, store);
             QFAIL("a full disk went unnoticed");
         } catch (const FileError &error) {
-            QCOMPARE(error.description(), kFullDisk);
+            // In place, the first write is the journal's: its folder is told, not the word file's disk.
+            if (noNewFiles && !realDisk)
+                QVERIFY2(error.description().contains(QStringLiteral("„%1“ ist voll").arg(changejournal::folder()))
+                             && error.description().contains(QStringLiteral("Wörterdatei ist unverändert")),
+                         qPrintable(error.description()));
+            else
+                QCOMPARE(error.description(), kFullDisk);
         }
         osfile::failWritesAfterForTesting(-1, 0);
         QFile after(QStringLiteral("vokabix2.dat"));
@@ -526,18 +532,23 @@ private slots:
         grown << testWord(5, "navis", "Schiff");
         // The write fails half-way and so does the rollback: the journal stays.
         osfile::failWritesAfterForTesting(-1, 0);
-        const qint64 journalBytes = 8 + 8 + QFile::encodeName(folder.file(kWordFile)).size() + 24
-            + 2 * kRecordSize + 8;
+        // The journal: mark, path, three numbers, hash of the front, the old
+        // bytes from the second record on, the new ones, its checksum.
+        const qint64 journalBytes = 8 + 8 + QFile::encodeName(osfile::resolved(folder.file(kWordFile))).size() + 24
+            + 8 + 20 + 8 + 2 * kRecordSize + 8 + 3 * kRecordSize + 20;
         osfile::failWritesAfterForTesting(journalBytes + 400, EIO);
-        QVERIFY_THROWS_EXCEPTION(FileError, changejournal::writeOver(folder.file(kWordFile), fileBytes(grown)));
+        const QString path = osfile::resolved(folder.file(kWordFile));
+        const osfile::Handle file = osfile::open(path, osfile::Mode::ReadWrite);
+        QVERIFY_THROWS_EXCEPTION(FileError, changejournal::writeOver(path, file, fileBytes(grown)));
+        osfile::close(file);
         osfile::failWritesAfterForTesting(-1, 0);
         QVERIFY(folder.read(kWordFile) != fileBytes(kFile));
-        QVERIFY(changejournal::pending(folder.file(kWordFile)));
+        QVERIFY(changejournal::pending(path));
 
         WordStore store;
         QVERIFY(store.openAtStart());
         QCOMPARE(folder.read(kWordFile), fileBytes(kFile));
-        QVERIFY(!changejournal::pending(folder.file(kWordFile)));
+        QVERIFY(!changejournal::pending(path));
         QCOMPARE(namesIn(changejournal::folder()), QStringList());
     }
 
@@ -560,14 +571,15 @@ private slots:
         QFETCH(bool, wordFileGone);
         TestFolder folder;
         folder.write(QStringLiteral("import.dat"), fileBytes({testWord(5, "navis", "Schiff")}));
-        const QString aside = osfile::asidePrefixFor(folder.file(kWordFile)) + QStringLiteral("AbC123");
+        const QString aside = folder.file(kWordFile) + QStringLiteral(".vorher-AbC123");
         if (wordFileGone) {
             folder.write(QFileInfo(aside).fileName(), fileBytes(kFile));
         } else {
             folder.write(kWordFile, fileBytes(kFile));
-            folder.write(QFileInfo(aside).fileName(), fileBytes({testWord(1, "vetus", "alt")}));
+            // Holding no word the word file lacks, it may go.
+            folder.write(QFileInfo(aside).fileName(), fileBytes({kFile[2], kFile[0]}));
         }
-        QCOMPARE(WordFileChange::hasUnfinishedChange(folder.file(kWordFile)), wordFileGone);
+        QCOMPARE(FileChange::hasUnfinishedChange(folder.file(kWordFile)), wordFileGone);
         WordStore store;
         // The trainer finds it at its start, the imports when they append.
         if (writer == Writer::WriteBack)
@@ -576,7 +588,7 @@ private slots:
 
         QCOMPARE(latinOf(folder.read(kWordFile)), expectedLatin(kFile));
         QVERIFY(!QFileInfo::exists(aside));
-        QCOMPARE(WordFileChange::hasUnfinishedChange(folder.file(kWordFile)), false);
+        QCOMPARE(FileChange::hasUnfinishedChange(folder.file(kWordFile)), false);
     }
 
     // An export that reads the word file while a change replaces it: the
