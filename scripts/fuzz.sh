@@ -57,6 +57,10 @@ seed() {
       printf '\x00\xef\xbb\xbfLektion\tDeutsch\tLatein\n2147483648\tx\t"y' >"$dir/tab_unclosed"
       printf '\x00sep=;\r\nSeite;Latein;Deutsch\r\n1;amo, amavi;lieben;\r\n1;caf\xe9;x\r\n' >"$dir/sep_line_mixed"
       printf '\x07#separator:tab\n#html:true\n#tags column:3\namo<br>amavi\t&lt;b&gt;&#x1F339;&nbsp;\t\n' >"$dir/flashcard_html" ;;
+    fuzz_journal)  # mode byte, damage byte, journal or new content
+      { printf '\x02\x00'; cat "$tmp/one.dat" "$tmp/one.dat"; } >"$dir/grown_cut_off"
+      { printf '\x02\x07'; cat "$tmp/one.dat"; } >"$dir/damaged"
+      { printf '\x01\x00VKXJOUR2'; head -c 64 /dev/zero; } >"$dir/fields" ;;
     fuzz_answercheck)  # split byte, stored meaning, answer
       printf '\x1edie Mutter, (der) Vater / Fraudie Mutter' >"$dir/alternatives"
       printf '\x19entweder (-) oder (etwas)entweder oder' >"$dir/brackets" ;;

@@ -6,6 +6,7 @@
 #include "storemessages.h"
 
 #include <QFileInfo>
+#include <QSet>
 
 #include <cerrno>
 
@@ -24,9 +25,8 @@ void removeLeftovers(const QString &wordFilePath)
     }
 }
 
-// Told once a program run each: they stand until someone looks at them.
-bool journalStuckTold = false;
-bool asideKeptTold = false;
+// What stands until someone looks at it is told once a program run.
+QSet<QString> toldThisRun;
 
 } // namespace
 
@@ -79,8 +79,8 @@ void FileChange::tell(const QString &message)
 void FileChange::recover()
 {
     const QString kept = asidefiles::settle(m_target, m_kind == Kind::WordFile);
-    if (!kept.isEmpty() && !asideKeptTold) {
-        asideKeptTold = true;
+    if (!kept.isEmpty() && !toldThisRun.contains(kept)) {
+        toldThisRun.insert(kept);
         tell(kept);
     }
     const changejournal::Recovery recovery = changejournal::recover(m_target, fileHandle());
@@ -90,8 +90,8 @@ void FileChange::recover()
         break;
     case changejournal::Recovery::State::Stuck:
         m_journalStuck = recovery.message;
-        if (!journalStuckTold) {
-            journalStuckTold = true;
+        if (!toldThisRun.contains(recovery.message)) {
+            toldThisRun.insert(recovery.message);
             tell(recovery.message);
         }
         break;
