@@ -259,10 +259,12 @@ int lastError()
 
 const Calls &systemCalls()
 {
-    static const Calls table{&sys::open,       &sys::close,      &sys::readAt,    &sys::writeAt,  &sys::size,         &sys::truncate,
-                             &sys::sync,       &sys::syncSoFar,  &sys::syncFolder, &sys::createBeside, &sys::makeFolder, &sys::removeFolder,
-                             &sys::rename,     &sys::link,       &sys::remove,    &sys::namesIn,  &sys::isFileAt,     &sys::identify,
-                             &sys::resolved,   &sys::tryLock,    &sys::processRuns, &sys::lastError};
+    static const Calls table{&sys::open,         &sys::close,       &sys::readAt,       &sys::writeAt,
+                             &sys::size,         &sys::truncate,    &sys::sync,         &sys::syncSoFar,
+                             &sys::syncFolder,   &sys::createBeside, &sys::makeFolder,  &sys::removeFolder,
+                             &sys::rename,       &sys::link,        &sys::remove,       &sys::namesIn,
+                             &sys::isFileAt,     &sys::identify,    &sys::resolved,     &sys::tryLock,
+                             &sys::processRuns,  &sys::lastError};
     return table;
 }
 

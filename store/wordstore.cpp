@@ -115,6 +115,13 @@ QString WordStore::restPath() const
 
 void WordStore::useCurrentFile()
 {
+    // Another program's change cut off meanwhile is settled before anything is read.
+    FileChange::settleBeforeReading(Wortdatei.path(), lockTimeoutMs, notify);
+    reopenIfReplaced();
+}
+
+void WordStore::reopenIfReplaced()
+{
     if (!Wortdatei.isOpen() || Wortdatei.wasReplaced())
         Wortdatei.reopen();
 }
@@ -172,7 +179,7 @@ qint64 WordStore::repairTailAtStart()
     bool tailKept = false;
     try {
         FileChange change(Wortdatei.path(), lockTimeoutMs, notify);
-        useCurrentFile();
+        reopenIfReplaced();  // the change settled what waited
         const qint64 size = Wortdatei.sizeInBytes();
         const qint64 tailBytes = size % kRecordSize;
         if (tailBytes == 0)
@@ -266,7 +273,7 @@ void WordStore::SpeichereWoerter()
     int consistencyFaults = 0;
     try {
         FileChange change(Wortdatei.path(), lockTimeoutMs, notify);
-        useCurrentFile();
+        reopenIfReplaced();  // the change settled what waited
         Wortdatei.seek(0);
         WriteBackOutput out(change);
         while (!Wortdatei.atEnd()) {

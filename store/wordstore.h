@@ -59,12 +59,13 @@ public:
     QString restPath() const;
 
     // Call before every whole-file read of Wortdatei (review, statistics):
-    // a handle whose file was replaced by a write-back or an import, or that
-    // was left closed by a failed reopening, is opened again on the path.
-    // Throws FileError.
+    // a change another program left cut off is settled first, and a handle
+    // whose file was replaced by a write-back or an import, or that was left
+    // closed by a failed reopening, is opened again on the path. Throws FileError.
     void useCurrentFile();
 
 private:
+    void reopenIfReplaced();
     // Rolls back a change cut off while it wrote in place; false, with
     // `startProblem` set, when that cannot be done.
     bool rollBackUnfinishedChange();
