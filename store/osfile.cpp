@@ -16,13 +16,15 @@
 // sync per input would cost more than the whole rest of the run.
 
 namespace osfile {
-// The system's own calls; the table below lists them.
+// The system's own calls, listed in the table of osfiletesting.cpp.
 namespace sys {
 
+namespace {
 QByteArray nativeName(const QString &path)
 {
     return QFile::encodeName(path);
 }
+} // namespace
 
 Handle open(const QString &path, Mode mode)
 {
@@ -92,6 +94,7 @@ bool truncate(Handle handle, qint64 size)
     return ::ftruncate(handle, size) == 0;
 }
 
+namespace {
 bool syncBy(int (*call)(int), Handle handle)
 {
 #ifdef VOKABIX_SKIP_SYNC
@@ -102,6 +105,7 @@ bool syncBy(int (*call)(int), Handle handle)
     return call(handle) == 0;
 #endif
 }
+} // namespace
 
 bool sync(Handle handle)
 {
@@ -256,16 +260,4 @@ int lastError()
 }
 
 } // namespace sys
-
-const Calls &systemCalls()
-{
-    static const Calls table{&sys::open,         &sys::close,       &sys::readAt,       &sys::writeAt,
-                             &sys::size,         &sys::truncate,    &sys::sync,         &sys::syncSoFar,
-                             &sys::syncFolder,   &sys::createBeside, &sys::makeFolder,  &sys::removeFolder,
-                             &sys::rename,       &sys::link,        &sys::remove,       &sys::namesIn,
-                             &sys::isFileAt,     &sys::identify,    &sys::resolved,     &sys::tryLock,
-                             &sys::processRuns,  &sys::lastError};
-    return table;
-}
-
 } // namespace osfile

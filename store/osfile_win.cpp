@@ -18,7 +18,7 @@
 // every failure leaves an errno value, as FileError expects.
 
 namespace osfile {
-// The system's own calls; the table below lists them.
+// The system's own calls, listed in the table of osfiletesting.cpp.
 namespace sys {
 
 // Windows says more than errno can; these are the errors the store tells
@@ -484,16 +484,4 @@ int lastError()
 }
 
 } // namespace sys
-
-const Calls &systemCalls()
-{
-    static const Calls table{&sys::open,         &sys::close,       &sys::readAt,       &sys::writeAt,
-                             &sys::size,         &sys::truncate,    &sys::sync,         &sys::syncSoFar,
-                             &sys::syncFolder,   &sys::createBeside, &sys::makeFolder,  &sys::removeFolder,
-                             &sys::rename,       &sys::link,        &sys::remove,       &sys::namesIn,
-                             &sys::isFileAt,     &sys::identify,    &sys::resolved,     &sys::tryLock,
-                             &sys::processRuns,  &sys::lastError};
-    return table;
-}
-
 } // namespace osfile

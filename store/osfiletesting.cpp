@@ -1,4 +1,5 @@
-// The table of calls in use, and the faults a test plants by swapping it:
+// The table of the system's calls, the table in use, and the faults a test
+// plants by swapping it:
 // each fault sets errno as the failed call would, then the system's own call
 // does the rest.
 #include "osfile.h"
@@ -9,6 +10,44 @@
 #include <cerrno>
 
 namespace osfile {
+
+// The system's own calls, in osfile.cpp or osfile_win.cpp.
+namespace sys {
+Handle open(const QString &path, Mode mode);
+bool close(Handle handle);
+qint64 readAt(Handle handle, char *data, qint64 size, qint64 offset);
+bool writeAt(Handle handle, const char *data, qint64 size, qint64 offset);
+qint64 size(Handle handle);
+bool truncate(Handle handle, qint64 size);
+bool sync(Handle handle);
+bool syncSoFar(Handle handle);
+bool syncFolder(const QString &folderPath);
+Handle createBeside(const QString &path, QString *temporaryPath);
+bool makeFolder(const QString &path);
+bool removeFolder(const QString &path);
+bool rename(const QString &from, const QString &to);
+bool link(const QString &existing, const QString &newName);
+bool remove(const QString &path);
+QStringList namesIn(const QString &folderPath);
+bool isFileAt(Handle handle, const QString &path);
+bool identify(const QString &path, quint64 *device, quint64 *inode);
+QString resolved(const QString &path);
+bool tryLock(Handle handle);
+bool processRuns(qint64 pid);
+int lastError();
+} // namespace sys
+
+const Calls &systemCalls()
+{
+    static const Calls table{&sys::open,         &sys::close,       &sys::readAt,       &sys::writeAt,
+                             &sys::size,         &sys::truncate,    &sys::sync,         &sys::syncSoFar,
+                             &sys::syncFolder,   &sys::createBeside, &sys::makeFolder,  &sys::removeFolder,
+                             &sys::rename,       &sys::link,        &sys::remove,       &sys::namesIn,
+                             &sys::isFileAt,     &sys::identify,    &sys::resolved,     &sys::tryLock,
+                             &sys::processRuns,  &sys::lastError};
+    return table;
+}
+
 namespace {
 
 Calls current = systemCalls();

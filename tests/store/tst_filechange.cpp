@@ -14,6 +14,7 @@
 #include "twort.h"
 #include "filechange.h"
 #include "wordstore.h"
+#include "writers.h"
 
 #include <QDirIterator>
 #include <QLockFile>
@@ -69,32 +70,6 @@ const QVector<TWort> kFile{testWord(1, "aqua", "Wasser"), testWord(2, "ignis", "
                            testWord(1, "terra", "Erde")};
 
 const QString kFullDisk = QStringLiteral("Auf dem Datenträger ist kein Platz mehr; die Wörterdatei ist unverändert.");
-
-// The three programs that change the word file, each as the user starts it.
-enum class Writer { WriteBack, PageImport, ListAppend };
-
-// Makes one change with `writer` in the working folder: the write-back
-// retypes the first word of page 1 and adds "navis", the imports append "navis".
-// `store` was opened before, as the trainer opens its file at start.
-void change(Writer writer, WordStore &store)
-{
-    switch (writer) {
-    case Writer::WriteBack:
-        store.LadeLektion(1);
-        store.Woerter[0].Deutsch.setText("eins");
-        store.Woerter[store.Anzahl++] = testWord(1, "navis", "Schiff");
-        store.SpeichereWoerter();
-        return;
-    case Writer::PageImport:
-        importPage(5, QStringLiteral("import.dat"), kWordFile);
-        return;
-    case Writer::ListAppend: {
-        ListReading reading = lists::readList("Seite;Latein;Deutsch\n5;navis;Schiff\n");
-        QVERIFY(lists::appendToWordFile(kWordFile, reading));
-        return;
-    }
-    }
-}
 
 void addWriterRows(const char *name, const std::function<void(const QByteArray &, Writer)> &row)
 {
@@ -329,7 +304,7 @@ private slots:
 
         if (kind == Kind::WriteProtected) {
             try {
-                change(writer, store);
+                changeAs(writer, store);
                 QFAIL("a write-protected word file was changed");
             } catch (const FileError &error) {
                 QVERIFY2(error.description().contains(QStringLiteral("schreibgeschützt")), qPrintable(error.description()));
@@ -337,7 +312,7 @@ private slots:
             QVERIFY(everyFile(folder) == before);
             return;
         }
-        change(writer, store);
+        changeAs(writer, store);
 
         QFile changed(target);
         QVERIFY(changed.open(QIODevice::ReadOnly));
@@ -465,7 +440,7 @@ private slots:
         const QByteArray before = fileBytes(words);
 
         try {
-            change(writer, store);
+            changeAs(writer, store);
             QFAIL("a full disk went unnoticed");
         } catch (const FileError &error) {
             // In place, the first write is the journal's: its folder is told, not the word file's disk.
@@ -584,7 +559,7 @@ private slots:
         // The trainer finds it at its start, the imports when they append.
         if (writer == Writer::WriteBack)
             QVERIFY(store.openAtStart());
-        change(writer, store);
+        changeAs(writer, store);
 
         QCOMPARE(latinOf(folder.read(kWordFile)), expectedLatin(kFile));
         QVERIFY(!QFileInfo::exists(aside));

@@ -17,6 +17,7 @@
 #include "testfolder.h"
 #include "twort.h"
 #include "wordstore.h"
+#include "writers.h"
 
 #include <QCryptographicHash>
 #include <QTest>
@@ -41,7 +42,6 @@ QVector<TWort> cutChange()
     return words;
 }
 
-enum class Writer { WriteBack, PageImport, ListAppend, Merge };
 enum class Kind { Normal, NoNewFiles, Link };
 enum class Event {
     Nothing,           // the next start finds the file as the kill left it
@@ -120,34 +120,6 @@ QVector<QByteArray> latinOf(const QVector<TWort> &words)
     for (const TWort &w : words)
         latin << w.Latein.text();
     return latin;
-}
-
-// The writer's own change: "navis" added (the write-back also retypes "aqua").
-void change(Writer writer)
-{
-    switch (writer) {
-    case Writer::WriteBack: {
-        WordStore store;
-        QVERIFY(store.openAtStart());
-        store.LadeLektion(1);
-        QVERIFY(store.Anzahl > 0);
-        store.Woerter[0].Deutsch.setText("eins");
-        store.Woerter[store.Anzahl++] = testWord(1, "navis", "Schiff");
-        store.SpeichereWoerter();
-        return;
-    }
-    case Writer::PageImport:
-        importPage(5, QStringLiteral("import.dat"), kWordFile);
-        return;
-    case Writer::ListAppend: {
-        ListReading reading = lists::readList("Seite;Latein;Deutsch\n5;navis;Schiff\n");
-        QVERIFY(lists::appendToWordFile(kWordFile, reading));
-        return;
-    }
-    case Writer::Merge:
-        conflictmerge::mergeCopies(kWordFile, {QDir::current().filePath(kCopy)}, true);
-        return;
-    }
 }
 
 } // namespace
@@ -289,7 +261,11 @@ private slots:
 
         const bool refused = event == Event::JournalStuck && kind == Kind::NoNewFiles;
         try {
-            change(writer);
+            WordStore store;
+            // The trainer's start settles what waits; the imports settle it themselves.
+            if (writer == Writer::WriteBack)
+                QVERIFY(store.openAtStart());
+            changeAs(writer, store, kCopy);
             QVERIFY2(!refused, "a change in place went ahead beside a journal that cannot go");
         } catch (const FileError &error) {
             QVERIFY2(refused, qPrintable(error.description()));
