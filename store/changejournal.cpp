@@ -90,6 +90,11 @@ bool makeFolders(const QString &path)
     return osfile::makeFolder(path) || osfile::lastError() == EEXIST;
 }
 
+QString passingNameOf(const QString &journalPath)
+{
+    return journalPath + QStringLiteral(".neu");
+}
+
 // Puts the journal in place whole or not at all: written under a passing
 // name, on the disk, then renamed.
 void writeJournal(const QString &journalPath, const Journal &journal)
@@ -97,7 +102,7 @@ void writeJournal(const QString &journalPath, const Journal &journal)
     if (!makeFolders(folder()))
         throw FileError::at(folder(), osfile::lastError());
     const QByteArray bytes = encode(journal);
-    const QString passing = journalPath + QStringLiteral(".neu");
+    const QString passing = passingNameOf(journalPath);
     const osfile::Handle out = osfile::open(passing, osfile::Mode::CreateEmpty);
     if (out < 0)
         throw FileError::at(folder(), osfile::lastError());
@@ -166,6 +171,9 @@ Recovery rollBack(osfile::Handle file, const QString &journalPath, const Journal
 Recovery recoverOwn(const QString &path, osfile::Handle file)
 {
     const QString journalPath = journalPathFor(path);
+    // A journal cut off while it was written was made before the file was touched.
+    if (QFileInfo::exists(passingNameOf(journalPath)))
+        osfile::remove(passingNameOf(journalPath));
     if (!QFileInfo::exists(journalPath))
         return {};
     const std::optional<Journal> journal = decode(readFile(journalPath));
@@ -302,7 +310,8 @@ QString journalPathFor(const QString &path)
 
 bool pending(const QString &path)
 {
-    if (QFileInfo::exists(journalPathFor(path)))
+    const QString journalPath = journalPathFor(path);
+    if (QFileInfo::exists(journalPath) || QFileInfo::exists(passingNameOf(journalPath)))
         return true;
     // Another journal counts only while its own file is gone (a renamed folder).
     for (const QString &name : osfile::namesIn(folder())) {

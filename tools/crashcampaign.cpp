@@ -76,6 +76,7 @@ struct Operation
     int copiesOver = 0;     // kills followed by a copy put over the word file
     int othersAppended = 0; // kills followed by another user's import
     int keptAside = 0;      // journals the next start kept aside as no longer fitting
+    int asideKept = 0;      // old files of a replacement in two steps kept for a word they hold
 };
 
 QString journalFolder;
@@ -229,7 +230,11 @@ bool startAfterKill(const CampaignOptions &options, Operation &op, const QString
     const bool journal = !QDir(journalFolder).isEmpty();
     const int keptBefore = clearKeptJournals();
     op.keptAside += keptBefore;
-    ChangeChild start(options.child, options.startArguments(folder));
+    // Replacing in two steps needs a folder that takes new files: the start there takes the lock file too.
+    QStringList arguments = options.startArguments(folder);
+    if (!op.inPlace)
+        arguments.removeAll(QStringLiteral("--no-new-files"));
+    ChangeChild start(options.child, arguments);
     if (!start.waitReady()) {
         std::fprintf(stderr, "%s: start not ready: %s\n", op.name, qPrintable(start.errorText()));
         return false;
@@ -241,7 +246,8 @@ bool startAfterKill(const CampaignOptions &options, Operation &op, const QString
     }
     op.keptAside += clearKeptJournals();
     if (!QDir(journalFolder).isEmpty()) {
-        std::fprintf(stderr, "%s: a journal is left after the start\n", op.name);
+        std::fprintf(stderr, "%s: a journal is left after the start: %s\n", op.name,
+                     qPrintable(QDir(journalFolder).entryList(QDir::Files).join(u' ')));
         return false;
     }
     if (journal)
@@ -391,7 +397,10 @@ void killOnce(const CampaignOptions &options, Operation &op, const QString &fold
     // removes what the killed one left.
     int backupStrays = 0;
     const Backup kept = backupIn(folder, op.states[0], &backupStrays);
-    const QStringList left = strayFiles(folder);
+    QStringList left = strayFiles(folder);
+    // An old file set aside after the second step stays while it holds a word
+    // the word file lacks (the one the write-back deleted).
+    op.asideKept += int(left.removeIf([](const QString &name) { return name.contains(QLatin1String(".vorher-")); }));
     if (kept != Backup::Whole || backupStrays != 0 || !left.isEmpty()) {
         ++op.failures;
         std::fprintf(stderr, "%s: after the change that followed a kill at %.3f ms: backup %s, "
@@ -464,12 +473,13 @@ int main(int argc, char **argv)
                     "new %d), failures %d; ended before the kill %d; lock file left %d (empty %d), "
                     "other files left %d; backup after the kill whole %d, absent %d, temporary "
                     "files in its folder %d; rolled back at the next start %d; then a copy put over "
-                    "%d, another user's import %d, journals kept aside %d; next change at most %.0f ms, "
+                    "%d, another user's import %d, journals kept aside %d, old files kept aside %d; next change "
+                    "at most %.0f ms, "
                     "%d over 1 s\n",
                     op.name, op.medianMs, op.rounds, op.kills, op.old, op.fresh, op.failures,
                     op.endedFirst, op.locksLeft, op.emptyLocks, op.strays, op.backupsWhole,
                     op.backupsAbsent, op.backupStrays, op.rolledBack, op.copiesOver, op.othersAppended,
-                    op.keptAside, op.nextMaxMs, op.nextOverSecond);
+                    op.keptAside, op.asideKept, op.nextMaxMs, op.nextOverSecond);
         kills += op.kills;
         old += op.old;
         fresh += op.fresh;
