@@ -120,7 +120,8 @@ void FileChange::chooseStrategy()
         m_strategy = Strategy::ReplaceBeside;
         return;
     } catch (const FileError &error) {
-        if (error.errorNumber() != EACCES)
+        // Only a file that is there can be written over where it is.
+        if (error.errorNumber() != EACCES || !QFileInfo::exists(m_target))
             throw;
     }
     // The folder takes no new file: the file is written over where it is.
