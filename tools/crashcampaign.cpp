@@ -77,6 +77,7 @@ struct Operation
     int othersAppended = 0; // kills followed by another user's import
     int keptAside = 0;      // journals the next start kept aside as no longer fitting
     int asideKept = 0;      // old files of a replacement in two steps kept for a word they hold
+    int othersRefused = 0;  // another user's import refused with nothing changed
 };
 
 QString journalFolder;
@@ -94,17 +95,28 @@ QStringList argumentsFor(const CampaignOptions &options, const Operation &op, co
     return arguments;
 }
 
+enum class OtherImport { Done, Refused, Failed };
+
 // Another user's import, run to its end: their cache folder is another one.
-bool otherUserImports(const CampaignOptions &options, const Operation &op, const QString &folder)
+// Refused: it said why and changed nothing (in a folder that takes no new
+// file, an incomplete record the kill left at the end cannot be set aside).
+OtherImport otherUserImports(const CampaignOptions &options, const Operation &op, const QString &folder)
 {
+    const QByteArray before = readFile(QDir(folder).filePath(QLatin1String(kWordFileName)));
     const QByteArray ours = qgetenv("XDG_CACHE_HOME");
     qputenv("XDG_CACHE_HOME", QFile::encodeName(otherUsersCache));
     ChangeChild child(options.child, options.importArguments(folder, op.inPlace));
     qputenv("XDG_CACHE_HOME", ours);
     if (!child.waitReady())
-        return false;
+        return OtherImport::Failed;
     child.go();
-    return child.waitDone() && child.waitEnd() && child.finishedNormally();
+    child.waitDone();
+    if (!child.waitEnd())
+        return OtherImport::Failed;
+    if (child.finishedNormally())
+        return OtherImport::Done;
+    const bool unchanged = readFile(QDir(folder).filePath(QLatin1String(kWordFileName))) == before;
+    return unchanged && !child.errorText().isEmpty() ? OtherImport::Refused : OtherImport::Failed;
 }
 
 // A copy put over the word file as cp does it: the same file, new bytes.
@@ -298,7 +310,7 @@ void killOnce(const CampaignOptions &options, Operation &op, const QString &fold
             return;
         }
     }
-    const Intervention act = Intervention(op.rounds % 3);
+    Intervention act = Intervention(op.rounds % 3);
     QByteArray before;  // the word file as the other user left it
     if (act == Intervention::CopyOver) {
         ++op.copiesOver;
@@ -308,8 +320,14 @@ void killOnce(const CampaignOptions &options, Operation &op, const QString &fold
             return;
         }
     } else if (act == Intervention::OtherUser) {
-        ++op.othersAppended;
-        if (!otherUserImports(options, op, folder)) {
+        const OtherImport other = otherUserImports(options, op, folder);
+        if (other == OtherImport::Refused) {
+            ++op.othersRefused;
+            act = Intervention::None;
+        } else {
+            ++op.othersAppended;
+        }
+        if (other == OtherImport::Failed) {
             ++op.failures;
             std::fprintf(stderr, "%s: another user's import after a kill at %.3f ms failed\n", op.name,
                          double(delayUs) / 1000);
@@ -473,12 +491,12 @@ int main(int argc, char **argv)
                     "new %d), failures %d; ended before the kill %d; lock file left %d (empty %d), "
                     "other files left %d; backup after the kill whole %d, absent %d, temporary "
                     "files in its folder %d; rolled back at the next start %d; then a copy put over "
-                    "%d, another user's import %d, journals kept aside %d, old files kept aside %d; next change "
+                    "%d, another user's import %d (refused %d), journals kept aside %d, old files kept aside %d; next change "
                     "at most %.0f ms, "
                     "%d over 1 s\n",
                     op.name, op.medianMs, op.rounds, op.kills, op.old, op.fresh, op.failures,
                     op.endedFirst, op.locksLeft, op.emptyLocks, op.strays, op.backupsWhole,
-                    op.backupsAbsent, op.backupStrays, op.rolledBack, op.copiesOver, op.othersAppended,
+                    op.backupsAbsent, op.backupStrays, op.rolledBack, op.copiesOver, op.othersAppended, op.othersRefused,
                     op.keptAside, op.asideKept, op.nextMaxMs, op.nextOverSecond);
         kills += op.kills;
         old += op.old;
