@@ -4,11 +4,13 @@
 #include "dailybackup.h"
 #include "fileerror.h"
 #include "osfile.h"
+#include "storemessages.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
 #include <memory>
 #include <vector>
 
@@ -40,7 +42,16 @@ public:
     }
 
     bool read() const { return m_read; }
-    QString errorString() const { return m_file.errorString(); }
+    // Why it could not be read, in German words.
+    QString errorString() const
+    {
+        const QFileInfo info(m_file.fileName());
+        const int error = !info.exists() ? ENOENT
+            : info.isDir()               ? EISDIR
+            : !info.isReadable()         ? EACCES
+                                         : EIO;
+        return storemessages::errorWords(error);
+    }
     const QByteArray &bytes() const { return m_bytes; }
 
 private:
@@ -64,7 +75,7 @@ QString problemOf(const WholeFile &copy)
 void requireWhole(const QString &path, const WholeFile &words)
 {
     if (!words.read())
-        throw FileError(QStringLiteral("Die Wörterdatei „%1“ lässt sich nicht lesen: %2").arg(path, words.errorString()));
+        throw FileError(QStringLiteral("Die Wörterdatei „%1“ lässt sich nicht lesen: %2.").arg(path, words.errorString()));
     if (words.bytes().size() % kRecordSize != 0)
         throw FileError(QStringLiteral("Die Wörterdatei „%1“ endet mit einem unvollständigen Eintrag. Bitte "
                                        "starten Sie Vokabix2 einmal; danach lässt sich die Kopie übernehmen.")
