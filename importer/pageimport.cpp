@@ -2,7 +2,6 @@
 
 #include "fileerror.h"
 #include "osfile.h"
-#include "wordfilechange.h"
 #include "wordstore.h"
 
 #include <QByteArray>
@@ -24,6 +23,7 @@ public:
         // A folder is no file to import from, though it opens for reading.
         if (QFileInfo(path).isDir())
             throw FileError::forFile(path, EISDIR);
+        m_path = path;
         m_handle = osfile::open(path, mode);
         if (m_handle == osfile::kNoHandle)
             throw FileError::forFile(path, osfile::lastError());
@@ -41,12 +41,13 @@ public:
     {
         const qint64 n = osfile::readAt(m_handle, buffer.data() + at, buffer.size() - at, m_position);
         if (n < 0)
-            throw FileError::fromErrno(osfile::lastError());
+            throw FileError::at(m_path, osfile::lastError());
         m_position += n;
         return n;
     }
 
 private:
+    QString m_path;
     osfile::Handle m_handle = osfile::kNoHandle;
     qint64 m_position = 0;
 };
@@ -70,12 +71,6 @@ PageImport importPage(qint32 page, const QString &importPath, const QString &wor
     // Both files are checked before anything is read or written, and neither
     // is created: a missing file is the user's mistake to fix.
     Descriptor importFile(importPath, osfile::Mode::ReadOnly);
-    WordFileChange::finishUnfinishedChange(wordFilePath);
-    {
-        // Only proves that the word file can be opened for reading and
-        // writing; the append opens it under the lock itself.
-        const Descriptor wordFile(wordFilePath, osfile::Mode::ReadWrite);
-    }
 
     PageImport result;
     QVector<TWort> records;
@@ -95,13 +90,15 @@ PageImport importPage(qint32 page, const QString &importPath, const QString &wor
     }
     result.damagedEnd = pending != 0;
 
-    // A page the import file does not hold leaves the word file untouched.
-    if (!records.isEmpty()) {
-        appendRecords(wordFilePath, records,
-                      [&result](const QString &note) {
-                          result.repairNote += (result.repairNote.isEmpty() ? QString() : QStringLiteral("\n\n")) + note;
-                      });
+    // The word file is checked also for a page the import file does not
+    // hold, which then leaves it untouched.
+    const bool appended = appendRecords(
+        wordFilePath, records,
+        [&result](const QString &note) {
+            result.repairNote += (result.repairNote.isEmpty() ? QString() : QStringLiteral("\n\n")) + note;
+        },
+        [&records](const QByteArray &) { return !records.isEmpty(); });
+    if (appended)
         result.appended = records.size();
-    }
     return result;
 }

@@ -4,9 +4,8 @@
 #include "datetime.h"
 #include "fileerror.h"
 #include "listwriter.h"
-#include "replacementfile.h"
+#include "filechange.h"
 #include "wordfile.h"
-#include "wordfilechange.h"
 #include "wordscan.h"
 #include "wordstore.h"
 
@@ -175,12 +174,9 @@ void saveWith(const QString &path, Write write)
             write(device);
             return;
         }
-        ReplacementFile file(path);
-        if (!write(file))
-            return;
-        // Writing the same bytes again does no harm, so an unconfirmed folder is an error here.
-        if (!file.commit())
-            throw FileError(file.syncError());
+        FileChange change(path, FileChange::kLockWaitMs, {}, FileChange::Kind::OtherFile);
+        if (write(change.output()))
+            change.commit();
     } catch (const FileError &error) {
         throw FileError(QStringLiteral("„%1“ lässt sich nicht speichern: %2")
                             .arg(path, describeFailure(path, error.description())));
@@ -335,27 +331,25 @@ void writeNewWordFile(const QString &path, const ListReading &reading)
 bool appendToWordFile(const QString &wordFilePath, ListReading &reading,
                       const std::function<void(const QString &)> &notify)
 {
-    WordFileChange::finishUnfinishedChange(wordFilePath, WordFileChange::kLockWaitMs, notify);
-    if (!QFile::exists(wordFilePath))
-        throw FileError(QStringLiteral("Die Wörterdatei „%1“ gibt es nicht.").arg(wordFilePath));
     // Said as such before any lock: Windows can take a folder for write-protected.
     if (QFileInfo(wordFilePath).isDir())
         throw FileError(QStringLiteral("Die Wörter wurden nicht angehängt: %1")
                             .arg(FileError::describe(wordFilePath, EISDIR)));
-    if (!reading.accepted())
-        return false;
-    const QVector<TWort> records = newWords(reading, datetime::now());
+    const QVector<TWort> records = reading.accepted() ? newWords(reading, datetime::now()) : QVector<TWort>();
     try {
         return appendRecords(wordFilePath, records, notify, [&reading](const QByteArray &content) {
+            if (!reading.accepted())
+                return false;
             checkPageSizes(reading, wordsPerPage(content));
             return reading.accepted();
         });
     } catch (const FileError &error) {
-        // The store's own sentences stand as they are; a bare system error gets the file's name.
+        if (error.errorNumber() == ENOENT && error.path() == wordFilePath)
+            throw FileError(QStringLiteral("Die Wörterdatei „%1“ gibt es nicht.").arg(wordFilePath));
+        // The store's own sentences stand as they are; a system error is told with its file.
         if (error.errorNumber() == 0)
             throw;
-        throw FileError(QStringLiteral("Die Wörter wurden nicht angehängt: %1")
-                            .arg(FileError::describe(wordFilePath, error.errorNumber())));
+        throw FileError(QStringLiteral("Die Wörter wurden nicht angehängt: %1").arg(error.description()));
     }
 }
 

@@ -87,7 +87,7 @@ int runMergeCommand(const QStringList &arguments, QIODevice &output, QIODevice &
             return Success;
         }
         const conflictmerge::Outcome outcome = conflictmerge::mergeCopies(wordFile, copies, true,
-                                                                          WordFileChange::kLockWaitMs, say);
+                                                                          FileChange::kLockWaitMs, say);
         say(conflictmerge::message(outcome));
         if (outcome.anyRefused()) {
             say(QStringLiteral("Es wurde nichts geschrieben."));

@@ -66,6 +66,10 @@ seed() {
       printf '\x00\x00\x04\x03\x08\x00\x00\x05\x05\x13\x00\x02\x00\x00\x0a\x13\x00\x05\x00\x00\x0c\x23\x00\x06\x00\x00' >"$dir/deleted_joined"
       printf '\x01\x02\x01\x00\x00\x01\x00\x00\x00' >"$dir/raw_bytes" ;;
     fuzz_progress) printf '\0\0\x1a\x01\x09\x1c\0\x02\x05\x03\x10\x00\x05\x01\x23\0\0\0\0\0\0\0\0\x01\x05\x03\x01\x00\x00\x01\x02\0\0\0\0\0\0\0\0\x01\x05\x03\x01\x80\x01\x04\x03\0\0\0\0\0\0\0\0' >"$dir/two_computers" ;;
+    fuzz_journal)  # mode byte, damage byte, journal or new content
+      { printf '\x02\x00'; cat "$tmp/one.dat" "$tmp/one.dat"; } >"$dir/grown_cut_off"
+      { printf '\x02\x07'; cat "$tmp/one.dat"; } >"$dir/damaged"
+      { printf '\x01\x00VKXJOUR2'; head -c 64 /dev/zero; } >"$dir/fields" ;;
     fuzz_answercheck)  # split byte, stored meaning, answer
       printf '\x1edie Mutter, (der) Vater / Fraudie Mutter' >"$dir/alternatives"
       printf '\x19entweder (-) oder (etwas)entweder oder' >"$dir/brackets" ;;

@@ -1,39 +1,29 @@
 #include "changejournal.h"
 
 #include "fileerror.h"
-#include "osfile.h"
+#include "storemessages.h"
 
+#include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
-#include <optional>
 
 namespace changejournal {
 namespace {
 
-// A journal is whole only with both marks; one cut off while it was written
-// was made before the file was touched, and is simply dropped.
-constexpr char kHead[8] = {'V', 'K', 'X', 'J', 'O', 'U', 'R', '1'};
-constexpr char kEnd[8] = {'V', 'K', 'X', 'J', '-', 'E', 'N', 'D'};
+constexpr char kHead[8] = {'V', 'K', 'X', 'J', 'O', 'U', 'R', '2'};
+constexpr qsizetype kSumSize = 20;  // SHA-1 of everything before it
+const QString kSuffix = QStringLiteral(".journal");
 
-struct Journal
+QByteArray sha1(const char *data, qint64 size)
 {
-    QByteArray path;  // the file it belongs to, as a second check beside the inode
-    qint64 oldSize = 0;
-    qint64 from = 0;
-    QByteArray oldBytes;
-};
-
-QString journalFor(const QString &path)
-{
-    quint64 device = 0, inode = 0;
-    if (!osfile::identify(path, &device, &inode))
-        return {};
-    return QStringLiteral("%1/%2-%3.journal").arg(folder()).arg(device).arg(inode);
+    return QCryptographicHash::hash(QByteArrayView(data, size), QCryptographicHash::Sha1);
 }
 
 void putNumber(QByteArray &out, qint64 value)
@@ -41,54 +31,41 @@ void putNumber(QByteArray &out, qint64 value)
     out.append(reinterpret_cast<const char *>(&value), sizeof value);
 }
 
-qint64 takeNumber(const QByteArray &in, qsizetype &at)
+void putBytes(QByteArray &out, const QByteArray &bytes)
 {
-    qint64 value = -1;
-    if (at + qsizetype(sizeof value) <= in.size())
-        std::memcpy(&value, in.constData() + at, sizeof value);
+    putNumber(out, bytes.size());
+    out += bytes;
+}
+
+// Reads at `at`, moving it on; false when the bytes run out.
+bool takeNumber(QByteArrayView in, qsizetype &at, qint64 &value)
+{
+    if (at < 0 || in.size() - at < qsizetype(sizeof value))
+        return false;
+    std::memcpy(&value, in.data() + at, sizeof value);
     at += sizeof value;
-    return value;
+    return true;
 }
 
-QByteArray encode(const Journal &j)
+bool takeBytes(QByteArrayView in, qsizetype &at, QByteArray &bytes)
 {
-    QByteArray out(kHead, sizeof kHead);
-    putNumber(out, j.path.size());
-    out += j.path;
-    putNumber(out, j.oldSize);
-    putNumber(out, j.from);
-    putNumber(out, j.oldBytes.size());
-    out += j.oldBytes;
-    out.append(kEnd, sizeof kEnd);
-    return out;
+    qint64 size = 0;
+    if (!takeNumber(in, at, size) || size < 0 || size > in.size() - at)
+        return false;
+    bytes = QByteArray(in.data() + at, size);
+    at += size;
+    return true;
 }
 
-std::optional<Journal> decode(const QByteArray &in)
-{
-    if (!in.startsWith(QByteArray(kHead, sizeof kHead)) || !in.endsWith(QByteArray(kEnd, sizeof kEnd)))
-        return std::nullopt;
-    Journal j;
-    qsizetype at = sizeof kHead;
-    const qint64 pathSize = takeNumber(in, at);
-    if (pathSize < 0 || at + pathSize > in.size())
-        return std::nullopt;
-    j.path = in.mid(at, pathSize);
-    at += pathSize;
-    j.oldSize = takeNumber(in, at);
-    j.from = takeNumber(in, at);
-    const qint64 count = takeNumber(in, at);
-    if (j.oldSize < 0 || j.from < 0 || count < 0 || at + count + qsizetype(sizeof kEnd) != in.size())
-        return std::nullopt;
-    j.oldBytes = in.mid(at, count);
-    return j;
-}
-
-QByteArray readAll(osfile::Handle file)
+QByteArray readAll(osfile::Handle file, int *error)
 {
     const qint64 size = osfile::size(file);
     QByteArray bytes(qMax<qint64>(0, size), Qt::Uninitialized);
-    if (size < 0 || osfile::readAt(file, bytes.data(), size, 0) != size)
-        throw FileError::fromErrno(osfile::lastError());
+    if (size < 0 || osfile::readAt(file, bytes.data(), size, 0) != size) {
+        *error = osfile::lastError();
+        return {};
+    }
+    *error = 0;
     return bytes;
 }
 
@@ -97,141 +74,294 @@ QByteArray readFile(const QString &path)
     const osfile::Handle file = osfile::open(path, osfile::Mode::ReadOnly);
     if (file < 0)
         return {};
-    QByteArray bytes;
-    try {
-        bytes = readAll(file);
-    } catch (const FileError &) {
-    }
+    int error = 0;
+    const QByteArray bytes = readAll(file, &error);
     osfile::close(file);
     return bytes;
 }
 
-void writeJournal(const QString &journalPath, const Journal &journal)
+bool makeFolders(const QString &path)
 {
-    if (!QDir().mkpath(folder()))
-        throw FileError(QStringLiteral("Der Ordner „%1“ für die Sicherheitskopie der überschriebenen "
-                                       "Stellen kann nicht angelegt werden; es wurde nichts geändert.")
-                            .arg(folder()));
-    const QByteArray bytes = encode(journal);
-    const osfile::Handle out = osfile::open(journalPath, osfile::Mode::CreateEmpty);
-    if (out < 0)
-        throw FileError::fromErrno(osfile::lastError());
-    const bool written = osfile::writeAt(out, bytes.constData(), bytes.size(), 0) && osfile::sync(out);
-    const int error = osfile::lastError();
-    osfile::close(out);
-    if (!written || !osfile::syncFolder(folder())) {
-        const int cause = written ? osfile::lastError() : error;
-        osfile::remove(journalPath);
-        throw FileError::fromErrno(cause);
-    }
+    if (QFileInfo(path).isDir())
+        return true;
+    const QString parent = QFileInfo(path).absolutePath();
+    if (parent != path && !makeFolders(parent))
+        return false;
+    return osfile::makeFolder(path) || osfile::lastError() == EEXIST;
 }
 
-bool apply(osfile::Handle file, const Journal &j)
+QString passingNameOf(const QString &journalPath)
+{
+    return journalPath + QStringLiteral(".neu");
+}
+
+// Puts the journal in place whole or not at all: written under a passing
+// name, on the disk, then renamed.
+void writeJournal(const QString &journalPath, const Journal &journal)
+{
+    if (!makeFolders(folder()))
+        throw FileError::at(folder(), osfile::lastError());
+    const QByteArray bytes = encode(journal);
+    const QString passing = passingNameOf(journalPath);
+    const osfile::Handle out = osfile::open(passing, osfile::Mode::CreateEmpty);
+    if (out < 0)
+        throw FileError::at(folder(), osfile::lastError());
+    const bool written = osfile::writeAt(out, bytes.constData(), bytes.size(), 0) && osfile::sync(out);
+    int error = osfile::lastError();
+    osfile::close(out);
+    if (written && osfile::rename(passing, journalPath) && osfile::syncFolder(folder()))
+        return;
+    if (written)
+        error = osfile::lastError();
+    osfile::remove(passing);
+    osfile::remove(journalPath);
+    throw FileError::at(folder(), error);
+}
+
+bool applyOld(osfile::Handle file, const Journal &j)
 {
     return osfile::writeAt(file, j.oldBytes.constData(), j.oldBytes.size(), j.from)
         && osfile::truncate(file, j.oldSize) && osfile::sync(file);
 }
 
-void dropJournal(const QString &journalPath)
+bool dropJournal(const QString &journalPath)
 {
-    osfile::remove(journalPath);
+    const bool removed = osfile::remove(journalPath) || osfile::lastError() == ENOENT;
     osfile::syncFolder(folder());
+    return removed;
 }
 
-FileError stillPending(const QString &path, const QString &reason)
+// Moves a journal out of recovery's way, kept for inspection; its new name,
+// or nothing when it cannot be moved.
+QString keepAside(const QString &journalPath)
 {
-    return FileError(QStringLiteral("Die Wörterdatei „%1“ konnte nicht vollständig geschrieben und auch "
-                                    "nicht zurückgesetzt werden: %2 Der alte Inhalt ist gesichert und "
-                                    "wird bei der nächsten Änderung oder beim nächsten Start "
-                                    "wiederhergestellt.")
-                         .arg(path, reason));
+    const QString kept = journalPath + QStringLiteral("-aufbewahrt-")
+        + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
+    if (!osfile::rename(journalPath, kept))
+        return {};
+    osfile::syncFolder(folder());
+    return kept;
+}
+
+Recovery stuck(const QString &journalPath, const QString &path)
+{
+    return {Recovery::State::Stuck,
+            storemessages::journalStuck(journalPath, path, osfile::lastError())};
+}
+
+Recovery setAside(const QString &journalPath, const QString &path, bool damaged)
+{
+    const QString kept = keepAside(journalPath);
+    if (kept.isEmpty())
+        return stuck(journalPath, path);
+    return {Recovery::State::KeptAside, storemessages::journalKeptAside(path, kept, damaged)};
+}
+
+Recovery rollBack(osfile::Handle file, const QString &journalPath, const Journal &journal,
+                  const QString &path)
+{
+    if (!applyOld(file, journal))
+        throw FileError(storemessages::rollBackFailed(path, osfile::lastError()));
+    if (!dropJournal(journalPath))
+        return stuck(journalPath, path);
+    return {Recovery::State::RolledBack, {}};
+}
+
+// The journal of the file at `path` itself.
+Recovery recoverOwn(const QString &path, osfile::Handle file)
+{
+    const QString journalPath = journalPathFor(path);
+    // A journal cut off while it was written was made before the file was touched.
+    if (QFileInfo::exists(passingNameOf(journalPath)))
+        osfile::remove(passingNameOf(journalPath));
+    if (!QFileInfo::exists(journalPath))
+        return {};
+    const std::optional<Journal> journal = decode(readFile(journalPath));
+    if (!journal)
+        return setAside(journalPath, path, true);
+    if (journal->path != QFile::encodeName(path) || file < 0)
+        return setAside(journalPath, path, false);
+    int error = 0;
+    const QByteArray bytes = readAll(file, &error);
+    if (error != 0)
+        throw FileError::at(path, error);
+    switch (compare(*journal, bytes)) {
+    case Match::Old:
+    case Match::New:
+        if (!dropJournal(journalPath))
+            return stuck(journalPath, path);
+        return {Recovery::State::Settled, {}};
+    case Match::Mixture:
+        return rollBack(file, journalPath, *journal, path);
+    case Match::Other:
+        break;
+    }
+    return setAside(journalPath, path, false);
+}
+
+// A journal left under another name of the file (its folder renamed since):
+// applied only to a file that holds a true mixture of its change.
+Recovery recoverMoved(const QString &path, osfile::Handle file)
+{
+    if (file < 0)
+        return {};
+    const QString own = QFileInfo(journalPathFor(path)).fileName();
+    QByteArray bytes;
+    bool read = false;
+    for (const QString &name : osfile::namesIn(folder())) {
+        if (!name.endsWith(kSuffix) || name == own)
+            continue;
+        const QString journalPath = folder() + u'/' + name;
+        const std::optional<Journal> journal = decode(readFile(journalPath));
+        if (!journal || QFileInfo::exists(QFile::decodeName(journal->path)))
+            continue;
+        if (!read) {
+            int error = 0;
+            bytes = readAll(file, &error);
+            if (error != 0)
+                return {};
+            read = true;
+        }
+        if (compare(*journal, bytes) == Match::Mixture)
+            return rollBack(file, journalPath, *journal, path);
+    }
+    return {};
 }
 
 } // namespace
 
-QString folder()
+QByteArray encode(const Journal &j)
 {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation)
-        + QStringLiteral("/vokabix2");
+    QByteArray out(kHead, sizeof kHead);
+    putBytes(out, j.path);
+    putNumber(out, j.oldSize);
+    putNumber(out, j.newSize);
+    putNumber(out, j.from);
+    putBytes(out, j.frontHash);
+    putBytes(out, j.oldBytes);
+    putBytes(out, j.newBytes);
+    out += sha1(out.constData(), out.size());
+    return out;
 }
 
-void writeOver(const QString &path, const QByteArray &content)
+std::optional<Journal> decode(const QByteArray &in)
 {
-    osfile::Handle file = osfile::open(path, osfile::Mode::ReadWrite);
-    if (file < 0 && osfile::lastError() == ENOENT)
-        file = osfile::open(path, osfile::Mode::CreateEmpty);
-    if (file < 0)
-        throw FileError::fromErrno(osfile::lastError());
-    Journal journal;
-    QByteArray old;
-    try {
-        old = readAll(file);
-    } catch (...) {
-        osfile::close(file);
-        throw;
+    const qsizetype body = in.size() - kSumSize;
+    if (body < qsizetype(sizeof kHead) || !in.startsWith(QByteArrayView(kHead, sizeof kHead))
+        || sha1(in.constData(), body) != in.mid(body))
+        return std::nullopt;
+    const QByteArrayView view(in.constData(), body);
+    Journal j;
+    qsizetype at = sizeof kHead;
+    if (!takeBytes(view, at, j.path) || !takeNumber(view, at, j.oldSize) || !takeNumber(view, at, j.newSize)
+        || !takeNumber(view, at, j.from) || !takeBytes(view, at, j.frontHash) || !takeBytes(view, at, j.oldBytes)
+        || !takeBytes(view, at, j.newBytes) || at != body)
+        return std::nullopt;
+    if (j.from < 0 || j.oldSize - j.from != j.oldBytes.size() || j.newSize - j.from != j.newBytes.size()
+        || j.frontHash.size() != kSumSize)
+        return std::nullopt;
+    return j;
+}
+
+Match compare(const Journal &j, const QByteArray &file)
+{
+    const qint64 size = file.size();
+    // Cutting is one step; growing may stop anywhere between the two lengths.
+    const bool sizeFits = size == j.oldSize || size == j.newSize
+        || (j.newSize > j.oldSize && size > j.oldSize && size < j.newSize);
+    if (!sizeFits || size < j.from || sha1(file.constData(), j.from) != j.frontHash)
+        return Match::Other;
+    const QByteArrayView rest(file.constData() + j.from, size - j.from);
+    if (size == j.oldSize && rest == QByteArrayView(j.oldBytes))
+        return Match::Old;
+    if (size == j.newSize && rest == QByteArrayView(j.newBytes))
+        return Match::New;
+    for (qsizetype i = 0; i < rest.size(); ++i) {
+        const char b = rest[i];
+        const bool old = i < j.oldBytes.size() && b == j.oldBytes[i];
+        const bool now = i < j.newBytes.size() && b == j.newBytes[i];
+        // Beyond the old end, a power cut may leave room the data never reached.
+        const bool unwritten = i >= j.oldBytes.size() && b == 0;
+        if (!old && !now && !unwritten)
+            return Match::Other;
     }
-    const auto differ = std::mismatch(old.cbegin(), old.cend(), content.cbegin(), content.cend());
-    journal.from = differ.first - old.cbegin();
-    if (journal.from == old.size() && journal.from == content.size()) {
-        osfile::close(file);
-        return;
-    }
-    journal.path = QFile::encodeName(path);
-    journal.oldSize = old.size();
-    journal.oldBytes = old.mid(journal.from);
-    const QString journalPath = journalFor(path);
-    try {
-        writeJournal(journalPath, journal);
-    } catch (...) {
-        osfile::close(file);
-        throw;
-    }
-    const qint64 from = journal.from;
-    const bool written = osfile::writeAt(file, content.constData() + from, content.size() - from, from)
-        && osfile::truncate(file, content.size()) && osfile::sync(file);
-    const int error = osfile::lastError();
-    if (written) {
-        osfile::close(file);
-        dropJournal(journalPath);
-        return;
-    }
-    const bool restored = apply(file, journal);
-    osfile::close(file);
-    if (!restored)
-        throw stillPending(path, FileError::fromErrno(error).description());
-    dropJournal(journalPath);
-    throw FileError::fromErrno(error);
+    return Match::Mixture;
+}
+
+QString folder()
+{
+#ifdef Q_OS_WIN
+    const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+#else
+    // A relative XDG_CACHE_HOME would put journals under whatever folder a
+    // program starts in, where the next program does not look.
+    QString base = qEnvironmentVariable("XDG_CACHE_HOME");
+    if (base.isEmpty() || QDir::isRelativePath(base))
+        base = QDir::homePath() + QStringLiteral("/.cache");
+#endif
+    return QDir::cleanPath(base + QStringLiteral("/vokabix2"));
+}
+
+QString journalPathFor(const QString &path)
+{
+    const QByteArray key = sha1(QFile::encodeName(path).constData(), QFile::encodeName(path).size());
+    return folder() + u'/' + QString::fromLatin1(key.toHex().left(32)) + kSuffix;
 }
 
 bool pending(const QString &path)
 {
-    const QString journalPath = journalFor(path);
-    return !journalPath.isEmpty() && QFileInfo::exists(journalPath);
+    const QString journalPath = journalPathFor(path);
+    if (QFileInfo::exists(journalPath) || QFileInfo::exists(passingNameOf(journalPath)))
+        return true;
+    // Another journal counts only while its own file is gone (a renamed folder).
+    for (const QString &name : osfile::namesIn(folder())) {
+        if (!name.endsWith(kSuffix))
+            continue;
+        const std::optional<Journal> journal = decode(readFile(folder() + u'/' + name));
+        if (journal && !QFileInfo::exists(QFile::decodeName(journal->path)))
+            return true;
+    }
+    return false;
 }
 
-bool rollBack(const QString &path)
+Recovery recover(const QString &path, osfile::Handle file)
 {
-    const QString journalPath = journalFor(path);
-    if (journalPath.isEmpty() || !QFileInfo::exists(journalPath))
-        return false;
-    const std::optional<Journal> journal = decode(readFile(journalPath));
-    if (!journal || journal->path != QFile::encodeName(path)) {
-        // Cut off before it was whole, so before the file was touched; or
-        // left for a file that has since taken another name.
-        if (!journal)
-            dropJournal(journalPath);
-        return false;
-    }
-    const osfile::Handle file = osfile::open(path, osfile::Mode::ReadWrite);
-    if (file < 0)
-        throw stillPending(path, FileError::fromErrno(osfile::lastError()).description());
-    const bool restored = apply(file, *journal);
-    const int error = osfile::lastError();
-    osfile::close(file);
-    if (!restored)
-        throw stillPending(path, FileError::fromErrno(error).description());
+    Recovery own = recoverOwn(path, file);
+    if (own.state != Recovery::State::Nothing)
+        return own;
+    return recoverMoved(path, file);
+}
+
+QString writeOver(const QString &path, osfile::Handle file, const QByteArray &content)
+{
+    int error = 0;
+    const QByteArray old = readAll(file, &error);
+    if (error != 0)
+        throw FileError::at(path, error);
+    const auto differ = std::mismatch(old.cbegin(), old.cend(), content.cbegin(), content.cend());
+    Journal journal;
+    journal.from = differ.first - old.cbegin();
+    if (journal.from == old.size() && journal.from == content.size())
+        return {};
+    journal.path = QFile::encodeName(path);
+    journal.oldSize = old.size();
+    journal.newSize = content.size();
+    journal.frontHash = sha1(old.constData(), journal.from);
+    journal.oldBytes = old.mid(journal.from);
+    journal.newBytes = content.mid(journal.from);
+    const QString journalPath = journalPathFor(path);
+    writeJournal(journalPath, journal);
+
+    const qint64 from = journal.from;
+    const bool written = osfile::writeAt(file, content.constData() + from, content.size() - from, from)
+        && osfile::truncate(file, content.size()) && osfile::sync(file);
+    error = osfile::lastError();
+    if (written)
+        return dropJournal(journalPath) ? QString() : storemessages::journalStuck(journalPath, path, osfile::lastError());
+    if (!applyOld(file, journal))
+        throw FileError(storemessages::changeCutOff(path, error));
     dropJournal(journalPath);
-    return true;
+    throw FileError::at(path, error);
 }
 
 } // namespace changejournal

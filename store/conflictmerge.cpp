@@ -4,11 +4,13 @@
 #include "dailybackup.h"
 #include "fileerror.h"
 #include "osfile.h"
+#include "storemessages.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
 #include <memory>
 #include <vector>
 
@@ -40,7 +42,16 @@ public:
     }
 
     bool read() const { return m_read; }
-    QString errorString() const { return m_file.errorString(); }
+    // Why it could not be read, in German words.
+    QString errorString() const
+    {
+        const QFileInfo info(m_file.fileName());
+        const int error = !info.exists() ? ENOENT
+            : info.isDir()               ? EISDIR
+            : !info.isReadable()         ? EACCES
+                                         : EIO;
+        return storemessages::errorWords(error);
+    }
     const QByteArray &bytes() const { return m_bytes; }
 
 private:
@@ -64,7 +75,7 @@ QString problemOf(const WholeFile &copy)
 void requireWhole(const QString &path, const WholeFile &words)
 {
     if (!words.read())
-        throw FileError(QStringLiteral("Die Wörterdatei „%1“ lässt sich nicht lesen: %2").arg(path, words.errorString()));
+        throw FileError(QStringLiteral("Die Wörterdatei „%1“ lässt sich nicht lesen: %2.").arg(path, words.errorString()));
     if (words.bytes().size() % kRecordSize != 0)
         throw FileError(QStringLiteral("Die Wörterdatei „%1“ endet mit einem unvollständigen Eintrag. Bitte "
                                        "starten Sie Vokabix2 einmal; danach lässt sich die Kopie übernehmen.")
@@ -85,7 +96,7 @@ QString targetFor(const QString &copyPath, const QString &folder)
 QString moveIntoBackups(const QString &wordFilePath, const QString &copyPath)
 {
     const QString folder = dailybackup::folderFor(wordFilePath);
-    if (!QFileInfo(folder).isDir() && !QDir().mkdir(folder))
+    if (!QFileInfo(folder).isDir() && !osfile::makeFolder(folder))
         return QStringLiteral("Der Ordner „%1“ kann nicht angelegt werden.").arg(folder);
     if (!osfile::rename(copyPath, targetFor(copyPath, folder)))
         return FileError::fromErrno(osfile::lastError()).description();
@@ -157,7 +168,7 @@ Outcome mergeCopies(const QString &wordFilePath, const QStringList &copies, bool
     if (!QFileInfo::exists(wordFilePath))
         throw FileError(QStringLiteral("Die Wörterdatei „%1“ gibt es nicht.").arg(wordFilePath));
 
-    WordFileChange change(wordFilePath, lockWaitMs, std::move(notify));
+    FileChange change(wordFilePath, lockWaitMs, std::move(notify));
     // Read under the lock: a copy another run merged a moment ago is gone.
     std::vector<std::unique_ptr<WholeFile>> contents;
     std::vector<qsizetype> toMerge;
@@ -198,7 +209,7 @@ Outcome mergeCopies(const QString &wordFilePath, const QStringList &copies, bool
         const wordmerge::Changes changes = wordmerge::changesFor(words, bytes);
         copy.counts = changes.counts;
         if (changed || copy.counts.changesFile()) {
-            ReplacementFile &out = change.output();
+            FileChange::Output &out = change.output();
             wordmerge::writeMerged(words, bytes, changes, [&out](const char *data, qint64 size) { out.write(data, size); });
             release();
             change.commit();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "wordfilechange.h"
+#include "filechange.h"
 #include "wordmerge.h"
 
 #include <QList>
@@ -39,7 +39,7 @@ struct Outcome
 // FileError (lock, a word file that is missing or ends in an incomplete
 // record, writing); nothing is changed or moved then.
 Outcome mergeCopies(const QString &wordFilePath, const QStringList &copies, bool allOrNothing,
-                    int lockWaitMs = WordFileChange::kLockWaitMs, StoreNotify notify = {});
+                    int lockWaitMs = FileChange::kLockWaitMs, StoreNotify notify = {});
 
 // What happened, as one German message; empty when there were no copies.
 QString message(const Outcome &outcome);

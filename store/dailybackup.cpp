@@ -3,6 +3,7 @@
 #include "fileerror.h"
 #include "osfile.h"
 #include "replacementfile.h"
+#include "storemessages.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -138,7 +139,7 @@ Made takeIfFirstToday(const QString &wordFilePath, bool mayShare)
     QDir folder(folderPath);
     if (!folder.exists()) {
         if (!osfile::makeFolder(folderPath))
-            throw FileError(QStringLiteral("Der Ordner „%1“ kann nicht angelegt werden.").arg(folderPath));
+            throw FileError(storemessages::folderNotMade(folderPath));
         made.createdFolder = folderPath;
         if (!osfile::syncFolder(QFileInfo(folderPath).absolutePath()))
             throwLastError();
@@ -176,12 +177,22 @@ void removeOld(const QString &wordFilePath)
         osfile::remove(folder + u'/' + kept[i].second);
 }
 
+void unshare(const QString &wordFilePath)
+{
+    const QString backup = pathFor(wordFilePath, today());
+    quint64 device = 0, inode = 0, backupDevice = 0, backupInode = 0;
+    if (osfile::identify(backup, &backupDevice, &backupInode)
+        && osfile::identify(osfile::resolved(wordFilePath), &device, &inode) && device == backupDevice
+        && inode == backupInode)
+        osfile::remove(backup);
+}
+
 void takeBack(const Made &made)
 {
     if (!made.file.isEmpty())
         osfile::remove(made.file);
     if (!made.createdFolder.isEmpty())
-        QDir().rmdir(made.createdFolder);
+        osfile::removeFolder(made.createdFolder);
 }
 
 bool firstFailureThisRun()

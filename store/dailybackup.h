@@ -28,6 +28,10 @@ struct Made
 // replaced as a whole), so the copy may be a second name for its bytes
 // instead of a second set of them. Throws FileError when no copy could be made.
 Made takeIfFirstToday(const QString &wordFilePath, bool mayShare);
+// Before the word file is written in place: where today's copy is a second
+// name of the word file (a change killed after the copy and before its
+// replacement), that name goes, so the next `takeIfFirstToday` makes a real copy.
+void unshare(const QString &wordFilePath);
 // Removes what `takeIfFirstToday` made.
 void takeBack(const Made &made);
 // Removes all copies of days up to today but the newest ten, and the

@@ -1,5 +1,4 @@
 #include "osfile.h"
-#include "osfiletesting.h"
 
 #include <QFile>
 
@@ -17,16 +16,14 @@
 // sync per input would cost more than the whole rest of the run.
 
 namespace osfile {
+// The system's own calls, listed in the table of osfiletesting.cpp.
+namespace sys {
+
 namespace {
-
-using testing::injectedFault;
-using testing::refusedForTesting;
-
 QByteArray nativeName(const QString &path)
 {
     return QFile::encodeName(path);
 }
-
 } // namespace
 
 Handle open(const QString &path, Mode mode)
@@ -36,11 +33,10 @@ Handle open(const QString &path, Mode mode)
     case Mode::ReadOnly: flags |= O_RDONLY; break;
     case Mode::ReadWrite: flags |= O_RDWR; break;
     case Mode::CreateEmpty: flags |= O_RDWR | O_CREAT | O_TRUNC; break;
+    case Mode::CreateNew: flags |= O_RDWR | O_CREAT | O_EXCL; break;
     case Mode::AppendOrCreate: flags |= O_WRONLY | O_APPEND | O_CREAT; break;
     }
     const QByteArray name = nativeName(path);
-    if ((flags & O_CREAT) && ::access(name.constData(), F_OK) != 0 && refusedForTesting(path))
-        return kNoHandle;
     int fd;
     do {
         fd = ::open(name.constData(), flags, 0644);
@@ -71,11 +67,7 @@ qint64 readAt(Handle handle, char *data, qint64 size, qint64 offset)
 
 bool writeAt(Handle handle, const char *data, qint64 size, qint64 offset)
 {
-    if (injectedFault(Call::Write))
-        return false;
     const bool append = (::fcntl(handle, F_GETFL) & O_APPEND) != 0;
-    const qint64 wanted = size;
-    size = testing::writableOf(size);
     qint64 done = 0;
     while (done < size) {
         const ssize_t n = append ? ::write(handle, data + done, size_t(size - done))
@@ -86,7 +78,7 @@ bool writeAt(Handle handle, const char *data, qint64 size, qint64 offset)
             return false;
         done += n;
     }
-    return testing::withinBudget(size, wanted);
+    return true;
 }
 
 qint64 size(Handle handle)
@@ -99,16 +91,12 @@ qint64 size(Handle handle)
 
 bool truncate(Handle handle, qint64 size)
 {
-    if (injectedFault(Call::Truncate))
-        return false;
     return ::ftruncate(handle, size) == 0;
 }
 
 namespace {
 bool syncBy(int (*call)(int), Handle handle)
 {
-    if (injectedFault(Call::Sync))
-        return false;
 #ifdef VOKABIX_SKIP_SYNC
     Q_UNUSED(call);
     Q_UNUSED(handle);
@@ -132,8 +120,6 @@ bool syncSoFar(Handle handle)
 
 bool syncFolder(const QString &folderPath)
 {
-    if (injectedFault(Call::SyncFolder))
-        return false;
 #ifdef VOKABIX_SKIP_SYNC
     Q_UNUSED(folderPath);
     return true;
@@ -151,8 +137,6 @@ bool syncFolder(const QString &folderPath)
 
 Handle createBeside(const QString &path, QString *temporaryPath)
 {
-    if (refusedForTesting(path))
-        return kNoHandle;
     QByteArray name = nativeName(path) + ".XXXXXX";
     const int fd = ::mkostemp(name.data(), O_CLOEXEC);
     if (fd < 0)
@@ -164,7 +148,7 @@ Handle createBeside(const QString &path, QString *temporaryPath)
     if (::stat(nativeName(path).constData(), &replaced) == 0) {
         const bool sameOwner = ::fstat(fd, &made) == 0 && made.st_uid == replaced.st_uid
             && made.st_gid == replaced.st_gid;
-        if (!sameOwner && (injectedFault(Call::Chown) || ::fchown(fd, replaced.st_uid, replaced.st_gid) != 0)) {
+        if (!sameOwner && ::fchown(fd, replaced.st_uid, replaced.st_gid) != 0) {
             ::close(fd);
             ::unlink(name.constData());
             errno = EPERM;
@@ -182,22 +166,21 @@ Handle createBeside(const QString &path, QString *temporaryPath)
 
 bool makeFolder(const QString &path)
 {
-    if (refusedForTesting(path))
-        return false;
     return ::mkdir(nativeName(path).constData(), 0777) == 0;
+}
+
+bool removeFolder(const QString &path)
+{
+    return ::rmdir(nativeName(path).constData()) == 0;
 }
 
 bool rename(const QString &from, const QString &to)
 {
-    if (injectedFault(Call::Rename))
-        return false;
     return ::rename(nativeName(from).constData(), nativeName(to).constData()) == 0;
 }
 
 bool link(const QString &existing, const QString &newName)
 {
-    if (injectedFault(Call::Link) || refusedForTesting(newName))
-        return false;
     return ::link(nativeName(existing).constData(), nativeName(newName).constData()) == 0;
 }
 
@@ -236,8 +219,6 @@ QString resolved(const QString &path)
 
 bool tryLock(Handle handle)
 {
-    if (injectedFault(Call::Lock))
-        return false;
     struct flock whole = {};
     whole.l_type = F_WRLCK;
     whole.l_whence = SEEK_SET;
@@ -278,4 +259,5 @@ int lastError()
     return errno;
 }
 
+} // namespace sys
 } // namespace osfile

@@ -1,5 +1,4 @@
 #include "osfile.h"
-#include "osfiletesting.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -19,10 +18,8 @@
 // every failure leaves an errno value, as FileError expects.
 
 namespace osfile {
-namespace {
-
-using testing::injectedFault;
-using testing::refusedForTesting;
+// The system's own calls, listed in the table of osfiletesting.cpp.
+namespace sys {
 
 // Windows says more than errno can; these are the errors the store tells
 // apart or that a user should read as such.
@@ -158,8 +155,6 @@ bool fileId(HANDLE file, quint64 *device, quint64 *index)
     return true;
 }
 
-} // namespace
-
 Handle open(const QString &path, Mode mode)
 {
     DWORD access = GENERIC_READ | GENERIC_WRITE;
@@ -168,13 +163,12 @@ Handle open(const QString &path, Mode mode)
     case Mode::ReadOnly: access = GENERIC_READ; break;
     case Mode::ReadWrite: break;
     case Mode::CreateEmpty: disposition = CREATE_ALWAYS; break;
+    case Mode::CreateNew: disposition = CREATE_NEW; break;
     case Mode::AppendOrCreate:  // writeAt sends every write to the end
         access = GENERIC_WRITE;
         disposition = OPEN_ALWAYS;
         break;
     }
-    if (disposition != OPEN_EXISTING && !QFileInfo::exists(path) && refusedForTesting(path))
-        return kNoHandle;
     std::wstring name;
     return adopt(CreateFileW(nativeName(path, name), access, kShareAll, nullptr, disposition,
                              FILE_ATTRIBUTE_NORMAL, nullptr),
@@ -214,11 +208,7 @@ qint64 readAt(Handle handle, char *data, qint64 size, qint64 offset)
 
 bool writeAt(Handle handle, const char *data, qint64 size, qint64 offset)
 {
-    if (injectedFault(Call::Write))
-        return false;
     const bool append = isAppending(handle);
-    const qint64 wanted = size;
-    size = testing::writableOf(size);
     qint64 done = 0;
     while (done < size) {
         OVERLAPPED at = {};
@@ -232,7 +222,7 @@ bool writeAt(Handle handle, const char *data, qint64 size, qint64 offset)
             return failed();
         done += n;
     }
-    return testing::withinBudget(size, wanted);
+    return true;
 }
 
 qint64 size(Handle handle)
@@ -247,8 +237,6 @@ qint64 size(Handle handle)
 
 bool truncate(Handle handle, qint64 size)
 {
-    if (injectedFault(Call::Truncate))
-        return false;
     FILE_END_OF_FILE_INFO end;
     end.EndOfFile.QuadPart = size;
     return SetFileInformationByHandle(win32(handle), FileEndOfFileInfo, &end, sizeof end) || failed();
@@ -256,8 +244,6 @@ bool truncate(Handle handle, qint64 size)
 
 bool sync(Handle handle)
 {
-    if (injectedFault(Call::Sync))
-        return false;
 #ifdef VOKABIX_SKIP_SYNC
     Q_UNUSED(handle);
     return true;
@@ -288,13 +274,11 @@ bool syncFolder(const QString &folderPath)
     // A folder cannot be flushed without administrator rights; a rename puts
     // its new name on the disk itself before it returns (see rename).
     Q_UNUSED(folderPath);
-    return !injectedFault(Call::SyncFolder);
+    return true;
 }
 
 Handle createBeside(const QString &path, QString *temporaryPath)
 {
-    if (refusedForTesting(path))
-        return kNoHandle;
     for (int attempt = 0; attempt < 100; ++attempt) {
         const QString name = path + QLatin1Char('.') + randomLetters();
         // The new file takes the folder's rights, as every new file on Windows;
@@ -322,13 +306,15 @@ Handle createBeside(const QString &path, QString *temporaryPath)
 
 bool makeFolder(const QString &path)
 {
-    if (refusedForTesting(path))
-        return false;
     std::wstring name;
     return CreateDirectoryW(nativeName(path, name), nullptr) || failed();
 }
 
-namespace {
+bool removeFolder(const QString &path)
+{
+    std::wstring name;
+    return RemoveDirectoryW(nativeName(path, name)) || failed();
+}
 
 // FileRenameInfoEx, which MinGW's headers name only for newer targets.
 constexpr auto kFileRenameInfoEx = FILE_INFO_BY_HANDLE_CLASS(22);
@@ -364,12 +350,8 @@ bool flushName(const std::wstring &target)
     return flushed;
 }
 
-} // namespace
-
 bool rename(const QString &from, const QString &to)
 {
-    if (injectedFault(Call::Rename))
-        return false;
     const std::wstring source = QDir::toNativeSeparators(QFileInfo(from).absoluteFilePath()).toStdWString();
     const std::wstring target = QDir::toNativeSeparators(QFileInfo(to).absoluteFilePath()).toStdWString();
     const DWORD present = GetFileAttributesW(target.c_str());
@@ -384,39 +366,17 @@ bool rename(const QString &from, const QString &to)
     if (MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         return true;
     const DWORD refused = GetLastError();
-    if (present == INVALID_FILE_ATTRIBUTES || (refused != ERROR_ACCESS_DENIED && refused != ERROR_SHARING_VIOLATION)) {
-        SetLastError(refused);
-        return failed();
+    if (present != INVALID_FILE_ATTRIBUTES && (refused == ERROR_ACCESS_DENIED || refused == ERROR_SHARING_VIOLATION)) {
+        // The change replaces such a file in two steps (FileChange).
+        errno = EBUSY;
+        return false;
     }
-    // An open file can still be renamed, as every handle shares deletion: the
-    // old file steps aside under a name the next change or start looks for,
-    // and the new one takes the free name. Each time a new aside name: an
-    // earlier one can linger, deleted, while a handle holds it.
-    std::wstring aside;
-    for (int attempt = 0;; ++attempt) {
-        aside = QDir::toNativeSeparators(QFileInfo(asidePrefixFor(to) + randomLetters()).absoluteFilePath())
-                    .toStdWString();
-        if (MoveFileExW(target.c_str(), aside.c_str(), MOVEFILE_WRITE_THROUGH))
-            break;
-        const DWORD error = GetLastError();
-        if ((error != ERROR_ALREADY_EXISTS && error != ERROR_FILE_EXISTS) || attempt == 100)
-            return failed();
-    }
-    if (!MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH)) {
-        const DWORD error = GetLastError();
-        MoveFileExW(aside.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH);
-        SetLastError(error);
-        return failed();
-    }
-    // Still open elsewhere, the old file goes once the last handle closes.
-    DeleteFileW(aside.c_str());
-    return true;
+    SetLastError(refused);
+    return failed();
 }
 
 bool link(const QString &existing, const QString &newName)
 {
-    if (injectedFault(Call::Link) || refusedForTesting(newName))
-        return false;
     std::wstring source, target;
     return CreateHardLinkW(nativeName(newName, target), nativeName(existing, source), nullptr) || failed();
 }
@@ -474,8 +434,6 @@ QString resolved(const QString &path)
 
 bool tryLock(Handle handle)
 {
-    if (injectedFault(Call::Lock))
-        return false;
     // Windows locks are mandatory: a locked byte cannot be read or written
     // through any other handle. The lock therefore covers one byte far beyond
     // any word file, which every writer locks alike, and leaves reading and
@@ -525,4 +483,5 @@ int lastError()
     return errno;
 }
 
+} // namespace sys
 } // namespace osfile

@@ -1,8 +1,9 @@
 #include "replacementfile.h"
 
-#include "changejournal.h"
+#include "asidefiles.h"
 #include "fileerror.h"
 #include "osfile.h"
+#include "storemessages.h"
 
 #include <QFileInfo>
 
@@ -19,11 +20,6 @@ constexpr qint64 kFirstChunkBytes = 16 << 10;
 // From this much on, the bytes written are synced while the rest is
 // produced, so the sync before the commit waits for less.
 constexpr qint64 kEarlySyncBytes = 1 << 20;
-
-[[noreturn]] void throwLastError()
-{
-    throw FileError::fromErrno(osfile::lastError());
-}
 } // namespace
 
 ReplacementFile::ReplacementFile(const QString &path) : m_path(path)
@@ -31,17 +27,10 @@ ReplacementFile::ReplacementFile(const QString &path) : m_path(path)
     m_handle = osfile::createBeside(path, &m_temporaryPath);
     if (m_handle >= 0)
         return;
-    switch (osfile::lastError()) {
-    case EACCES:  // the folder takes no new file: the file is written over
-        return;
-    case EPERM:
-        throw FileError(QStringLiteral("Die Datei „%1“ gehört einem anderen Benutzer. Sie wird nicht "
-                                       "ersetzt, damit er sie weiter öffnen kann; es wurde nichts "
-                                       "geändert.")
-                            .arg(path));
-    default:
-        throwLastError();
-    }
+    const int error = osfile::lastError();
+    if (error == EPERM)
+        throw FileError(storemessages::otherOwner(path));
+    throw FileError::at(QFileInfo(path).absolutePath(), error);
 }
 
 ReplacementFile::~ReplacementFile()
@@ -52,19 +41,15 @@ ReplacementFile::~ReplacementFile()
 void ReplacementFile::discard()
 {
     finishEarlySync();
-    if (m_handle < 0)
-        return;
-    osfile::close(m_handle);
+    if (m_handle >= 0)
+        osfile::close(m_handle);
     m_handle = -1;
-    osfile::remove(m_temporaryPath);
+    if (!m_temporaryPath.isEmpty())
+        osfile::remove(m_temporaryPath);
 }
 
 void ReplacementFile::write(const char *data, qint64 size)
 {
-    if (writesInPlace()) {
-        m_memory.append(data, size);
-        return;
-    }
     if (m_used + size > m_chunk.size()) {
         flushChunk();
         startEarlySync();
@@ -117,16 +102,14 @@ void ReplacementFile::finishEarlySync()
 void ReplacementFile::writeThrough(const char *data, qint64 size)
 {
     if (size > 0 && !osfile::writeAt(m_handle, data, size, m_written))
-        throwLastError();
+        throw FileError::at(m_path, osfile::lastError());
     m_written += size;
 }
 
-bool ReplacementFile::commit()
+void ReplacementFile::finishWriting()
 {
-    if (writesInPlace()) {
-        changejournal::writeOver(m_path, m_memory);
-        return true;
-    }
+    if (m_finished)
+        return;
     flushChunk();
     finishEarlySync();
     // Only a new file that is wholly on the disk may take the name.
@@ -138,94 +121,72 @@ bool ReplacementFile::commit()
     m_handle = -1;
     if (!synced || !closed) {
         osfile::remove(m_temporaryPath);
-        throw FileError::fromErrno(error);
+        throw FileError::at(m_path, error);
+    }
+    m_finished = true;
+}
+
+ReplacementFile::Committed ReplacementFile::confirm()
+{
+    m_temporaryPath.clear();
+    if (!osfile::syncFolder(QFileInfo(m_path).absolutePath())) {
+        m_syncError = FileError::fromErrno(osfile::lastError()).description();
+        return Committed::Unconfirmed;
+    }
+    return Committed::Replaced;
+}
+
+ReplacementFile::Committed ReplacementFile::commit()
+{
+    finishWriting();
+    if (osfile::rename(m_temporaryPath, m_path))
+        return confirm();
+    const int error = osfile::lastError();
+    if (error == EBUSY && QFileInfo::exists(m_path))
+        return Committed::HeldOpen;
+    osfile::remove(m_temporaryPath);
+    m_temporaryPath.clear();
+    throw FileError::at(m_path, error);
+}
+
+ReplacementFile::Committed ReplacementFile::commitInTwoSteps()
+{
+    finishWriting();
+    const QString aside = asidefiles::moveAside(m_path);
+    if (aside.isEmpty()) {
+        const int error = osfile::lastError();
+        osfile::remove(m_temporaryPath);
+        m_temporaryPath.clear();
+        throw FileError::at(m_path, error);
     }
     if (!osfile::rename(m_temporaryPath, m_path)) {
         const int error = osfile::lastError();
+        osfile::rename(aside, m_path);
         osfile::remove(m_temporaryPath);
-        throw FileError::fromErrno(error);
+        m_temporaryPath.clear();
+        throw FileError::at(m_path, error);
     }
-    if (!osfile::syncFolder(QFileInfo(m_path).absolutePath())) {
-        m_syncError = FileError::fromErrno(osfile::lastError()).description();
-        return false;
-    }
-    return true;
+    // Still open elsewhere, the old file goes once the last handle closes.
+    osfile::remove(aside);
+    return confirm();
 }
 
 void ReplacementFile::replace(const QString &path, const QByteArray &bytes)
 {
     ReplacementFile file(path);
     file.write(bytes);
+    Committed committed = file.commit();
+    if (committed == Committed::HeldOpen)
+        committed = file.commitInTwoSteps();
     // Writing the same bytes again does no harm, so an unconfirmed folder is an error here.
-    if (!file.commit())
+    if (committed == Committed::Unconfirmed)
         throw FileError(file.syncError());
-}
-
-namespace {
-
-// The files a replacement in two steps moved aside, newest first.
-QStringList asideFilesOf(const QString &path)
-{
-    const QString name = QFileInfo(path).fileName();
-    const QString folder = QFileInfo(path).absolutePath();
-    QList<QFileInfo> found;
-    for (const QString &entry : osfile::namesIn(folder)) {
-        if (entry.startsWith(name) && ReplacementFile::isAsideSuffix(QStringView(entry).mid(name.size())))
-            found << QFileInfo(folder + u'/' + entry);
-    }
-    std::sort(found.begin(), found.end(), [](const QFileInfo &a, const QFileInfo &b) {
-        return a.lastModified() > b.lastModified();
-    });
-    QStringList paths;
-    for (const QFileInfo &info : found)
-        paths << info.filePath();
-    return paths;
-}
-
-bool isLettersOrDigits(QStringView text)
-{
-    return std::all_of(text.begin(), text.end(), [](QChar c) {
-        return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9');
-    });
-}
-
-} // namespace
-
-bool ReplacementFile::isCutOff(const QString &path)
-{
-    return !QFileInfo::exists(path) && !asideFilesOf(path).isEmpty();
-}
-
-bool ReplacementFile::putBackCutOff(const QString &path)
-{
-    if (QFileInfo::exists(path))
-        return false;
-    // The newest old file is the one a replacement was cut off with; older
-    // ones that still linger, held open by another program, cannot move.
-    QStringList aside = asideFilesOf(path);
-    int error = 0;
-    while (!aside.isEmpty()) {
-        if (osfile::rename(aside.takeFirst(), path)) {
-            for (const QString &left : std::as_const(aside))
-                osfile::remove(left);
-            return true;
-        }
-        if (error == 0)
-            error = osfile::lastError();
-    }
-    if (error != 0)
-        throw FileError::fromErrno(error);
-    return false;
-}
-
-bool ReplacementFile::isAsideSuffix(QStringView suffix)
-{
-    const QString marker = osfile::asidePrefixFor(QString());
-    return suffix.size() == marker.size() + 6 && suffix.startsWith(marker)
-        && isLettersOrDigits(suffix.mid(marker.size()));
 }
 
 bool ReplacementFile::isTemporarySuffix(QStringView suffix)
 {
-    return suffix.size() == 7 && suffix[0] == u'.' && isLettersOrDigits(suffix.mid(1));
+    const auto letterOrDigit = [](QChar c) {
+        return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9');
+    };
+    return suffix.size() == 7 && suffix[0] == u'.' && std::all_of(suffix.begin() + 1, suffix.end(), letterOrDigit);
 }

@@ -1,9 +1,9 @@
 #include "settings.h"
 
+#include "filechange.h"
 #include "fileerror.h"
-#include "replacementfile.h"
-
-#include <QFile>
+#include "osfile.h"
+#include "storemessages.h"
 
 #include <cstring>
 
@@ -42,23 +42,23 @@ void Settings::LadeOptionen()
 {
     // A save cut off half-way can have left the settings under another name.
     try {
-        ReplacementFile::putBackCutOff(m_path);
+        FileChange::settleBeforeReading(m_path, FileChange::kLockWaitMs, {}, FileChange::Kind::OtherFile);
     } catch (const FileError &) {
     }
-    QFile file(m_path);
-    if (file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly)) {
-        // A short file replaces only the first bytes; the rest keeps its value.
+    const osfile::Handle file = osfile::open(m_path, osfile::Mode::ReadWrite);
+    if (file >= 0) {
         char buffer[sizeof(TOptionen)];
-        const qint64 n = file.read(buffer, sizeof buffer);
+        const qint64 n = osfile::readAt(file, buffer, sizeof buffer, 0);
+        osfile::close(file);
         if (n > 0) {
             std::memcpy(&Einstellungen, buffer, size_t(n));
             normalizeBooleans(Einstellungen);
         }
         return;
     }
-    QFile fresh(m_path);
-    if (fresh.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-        fresh.close();
+    const osfile::Handle fresh = osfile::open(m_path, osfile::Mode::CreateNew);
+    if (fresh >= 0)
+        osfile::close(fresh);
     Einstellungen = defaults();
 }
 
@@ -67,6 +67,13 @@ void Settings::SpeichereOptionen()
     TOptionen bytes = Einstellungen;
     std::memset(bytes.padding1, 0, sizeof bytes.padding1);
     std::memset(bytes.padding2, 0, sizeof bytes.padding2);
-
-    ReplacementFile::replace(m_path, QByteArray(reinterpret_cast<const char *>(&bytes), sizeof bytes));
+    try {
+        FileChange change(m_path, FileChange::kLockWaitMs, {}, FileChange::Kind::OtherFile);
+        change.output().write(reinterpret_cast<const char *>(&bytes), sizeof bytes);
+        change.commit();
+    } catch (const FileError &error) {
+        if (error.description().contains(m_path))
+            throw;
+        throw FileError(storemessages::settingsNotSaved(m_path, error.description()));
+    }
 }

@@ -35,10 +35,16 @@ public:
     TOptionen Einstellungen;
 
     // Reads the file; creates it empty and takes the defaults when it cannot
-    // be opened. Reports nothing.
+    // be opened. Reports nothing. A file shorter than 16 bytes (also an empty
+    // one) is read as far as it goes: its bytes replace the first bytes of
+    // `Einstellungen` and the rest keep their values, which are zero at
+    // program start, so a 0-byte file gives all zeros, not the defaults. A
+    // longer file gives its first 16 bytes.
     void LadeOptionen();
-    // Replaces the file with the 16 bytes of `Einstellungen`; throws
-    // FileError. The old file stays whole when the writing fails.
+    // Replaces the file (the file a link points to, the link kept) with the
+    // 16 bytes of `Einstellungen`, as one change under the lock of the file;
+    // throws FileError naming the file. A write-protected file is refused. The
+    // old file stays whole when the writing fails.
     void SpeichereOptionen();
 
     static TOptionen defaults();

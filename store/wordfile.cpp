@@ -2,6 +2,7 @@
 
 #include "fileerror.h"
 #include "osfile.h"
+#include "storemessages.h"
 
 #include <cstring>
 
@@ -41,14 +42,14 @@ bool WordFile::create()
 void WordFile::requireOpen() const
 {
     if (m_fd < 0)
-        throw FileError(QStringLiteral("Die Wörterdatei ist nicht geöffnet."));
+        throw FileError(storemessages::notOpen());
 }
 
 void WordFile::seek(qint64 record)
 {
     requireOpen();
     if (record < 0)
-        throw FileError(QStringLiteral("Ungültige Position in der Wörterdatei."));
+        throw FileError(storemessages::badPosition());
     m_pos = record * kRecordSize;
     // A read from the first record starts a whole-file read: take the file as it is now.
     if (record == 0)

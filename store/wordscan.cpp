@@ -1,5 +1,6 @@
 #include "wordscan.h"
 
+#include "filechange.h"
 #include "fileerror.h"
 #include "osfile.h"
 
@@ -9,6 +10,10 @@
 void forEachWordIn(const QString &wordFilePath, const QList<qint32> &pages,
                    const std::function<void(const TWort &)> &take)
 {
+    // A change cut off half-way is settled first, so no mixture is read.
+    FileChange::settleBeforeReading(wordFilePath);
+    // Read through the store's own calls: on Windows they let a change replace
+    // the file meanwhile, which a plain open would make fail.
     const osfile::Handle file = osfile::open(wordFilePath, osfile::Mode::ReadOnly);
     if (file < 0)
         throw FileError(QStringLiteral("Die Wörterdatei lässt sich nicht öffnen: %1")

@@ -2,11 +2,13 @@
 
 #include "fileerror.h"
 #include "osfile.h"
-#include "wordfilechange.h"
+#include "storemessages.h"
+#include "filechange.h"
 
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cerrno>
 #include <optional>
 #include <vector>
 
@@ -14,36 +16,17 @@ namespace {
 
 QString lockPathFor(const QString &wordFilePath)
 {
-    return WordFileChange::lockPathFor(wordFilePath);
+    return FileChange::lockPathFor(wordFilePath);
 }
 
 QString restPathFor(const QString &wordFilePath)
 {
-    return WordFileChange::restPathFor(wordFilePath);
-}
-
-QString consistencyMessage()
-{
-    return QStringLiteral("Interner Programmierungsfehler in der Funktion SpeichereWoerter. "
-                          "Fehler: Doppelte Wörter müssten doch bereits entfernt sein!");
-}
-
-QString capacityMessage(qint32 page)
-{
-    return QStringLiteral("Die Seite %1 hat mehr als %2 Wörter. Es werden nur die ersten %2 Wörter "
-                          "verwendet; die übrigen bleiben unverändert in der Wörterdatei.")
-        .arg(page)
-        .arg(WordStore::kCapacity);
+    return FileChange::restPathFor(wordFilePath);
 }
 
 QString tailMessage(const QString &wordFilePath, qint64 tailBytes)
 {
-    return QStringLiteral("Die Wörterdatei „%1“ endete mit einem unvollständigen Eintrag. "
-                          "Die letzten %2 Bytes wurden in die Datei „%3“ verschoben; "
-                          "alle vollständigen Einträge sind erhalten.")
-        .arg(wordFilePath)
-        .arg(tailBytes)
-        .arg(restPathFor(wordFilePath));
+    return storemessages::tailMovedAside(wordFilePath, tailBytes, restPathFor(wordFilePath));
 }
 
 bool isConsumed(const TWort &word)
@@ -63,7 +46,7 @@ void consume(TWort &word)
 class WriteBackOutput
 {
 public:
-    explicit WriteBackOutput(WordFileChange &change) : m_change(change) {}
+    explicit WriteBackOutput(FileChange &change) : m_change(change) {}
 
     void keep(const TWort &record)
     {
@@ -92,7 +75,7 @@ private:
             m_change.copyFront(m_unchangedFront * kRecordSize);
     }
 
-    WordFileChange &m_change;
+    FileChange &m_change;
     qint64 m_unchangedFront = 0;
 };
 
@@ -100,14 +83,14 @@ QByteArray readFrom(const QString &path, qint64 offset)
 {
     const osfile::Handle file = osfile::open(path, osfile::Mode::ReadOnly);
     if (file < 0)
-        throw FileError::fromErrno(osfile::lastError());
+        throw FileError::at(path, osfile::lastError());
     const qint64 size = osfile::size(file);
     QByteArray bytes(qMax<qint64>(0, size - offset), Qt::Uninitialized);
     const qint64 n = size < 0 ? -1 : osfile::readAt(file, bytes.data(), bytes.size(), offset);
     const int error = osfile::lastError();
     osfile::close(file);
     if (n < 0)
-        throw FileError::fromErrno(error);
+        throw FileError::at(path, error);
     bytes.truncate(n);
     return bytes;
 }
@@ -131,6 +114,13 @@ QString WordStore::restPath() const
 }
 
 void WordStore::useCurrentFile()
+{
+    // Another program's change cut off meanwhile is settled before anything is read.
+    FileChange::settleBeforeReading(Wortdatei.path(), lockTimeoutMs, notify);
+    reopenIfReplaced();
+}
+
+void WordStore::reopenIfReplaced()
 {
     if (!Wortdatei.isOpen() || Wortdatei.wasReplaced())
         Wortdatei.reopen();
@@ -171,12 +161,11 @@ bool WordStore::openAtStart()
 bool WordStore::rollBackUnfinishedChange()
 {
     try {
-        WordFileChange::finishUnfinishedChange(Wortdatei.path(), lockTimeoutMs, notify);
+        // Taking a change settles what an earlier one left.
+        if (FileChange::hasUnfinishedChange(Wortdatei.path()))
+            FileChange(Wortdatei.path(), lockTimeoutMs, notify);
     } catch (const FileError &error) {
-        m_startProblem = QStringLiteral("Eine abgebrochene Änderung der Wörterdatei „%1“ konnte nicht "
-                                        "zurückgenommen werden: %2 Bitte prüfen Sie den Datenträger und starten "
-                                        "Sie Vokabix2 dann noch einmal.")
-                             .arg(Wortdatei.path(), error.description());
+        m_startProblem = storemessages::startRollBackFailed(Wortdatei.path(), error.description());
         return false;
     }
     return true;
@@ -186,19 +175,19 @@ qint64 WordStore::repairTailAtStart()
 {
     if (Wortdatei.sizeInBytes() % kRecordSize == 0)
         return 0;
-    StartStep step = StartStep::Lock;
+    storemessages::StartStep step = storemessages::StartStep::Lock;
     bool tailKept = false;
     try {
-        WordFileChange change(Wortdatei.path(), lockTimeoutMs, notify);
-        useCurrentFile();
+        FileChange change(Wortdatei.path(), lockTimeoutMs, notify);
+        reopenIfReplaced();  // the change settled what waited
         const qint64 size = Wortdatei.sizeInBytes();
         const qint64 tailBytes = size % kRecordSize;
         if (tailBytes == 0)
             return 0;
         const qint64 whole = size - tailBytes;
-        step = StartStep::Rest;
+        step = storemessages::StartStep::Rest;
         change.saveTail(readFrom(Wortdatei.path(), whole));
-        step = StartStep::Cut;
+        step = storemessages::StartStep::Cut;
         try {
             change.copyFront(whole);
             change.commit();
@@ -207,51 +196,15 @@ qint64 WordStore::repairTailAtStart()
             tailKept = change.tailStillSaved();
             throw;
         }
-        step = StartStep::Reopen;
+        step = storemessages::StartStep::Reopen;
         Wortdatei.reopen();
         return tailBytes;
     } catch (const FileError &error) {
-        m_startProblem = startProblemMessage(step, WordFileChange::told(error).description(), tailKept);
+        m_startProblem = storemessages::startRepairFailed(step, Wortdatei.path(), restPath(),
+                                                          FileChange::told(error, Wortdatei.path()).description(),
+                                                          tailKept);
         throw;
     }
-}
-
-QString WordStore::startProblemMessage(StartStep step, const QString &reason, bool tailKept) const
-{
-    const QString file = Wortdatei.path();
-    const QString cause = reason.endsWith(u'.') ? reason : reason + u'.';
-    const QString retry = QStringLiteral("Bitte sorgen Sie dafür, dass der Ordner beschreibbar ist "
-                                         "und der Datenträger genug Platz hat, und starten Sie "
-                                         "Vokabix2 dann noch einmal.");
-    const QString unchanged = QStringLiteral("Es wurde nichts verändert.");
-    switch (step) {
-    case StartStep::Lock:
-        return QStringLiteral("Die Wörterdatei „%1“ endet mit einem unvollständigen Eintrag, der vor "
-                              "dem Start abgetrennt werden muss. Das geht jetzt nicht: Ein anderes "
-                              "Programm (etwa Seitenimport) ändert die Wörterdatei gerade und ist "
-                              "auch nach längerem Warten nicht fertig. Bitte warten Sie, bis es "
-                              "fertig ist, und starten Sie Vokabix2 dann noch einmal. %2")
-            .arg(file, unchanged);
-    case StartStep::Rest:
-        return QStringLiteral("Die Wörterdatei „%1“ endet mit einem unvollständigen Eintrag. Er "
-                              "konnte nicht in die Datei „%2“ gesichert werden: %3 %4 %5")
-            .arg(file, restPath(), cause, retry, unchanged);
-    case StartStep::Cut:
-        if (tailKept)
-            return QStringLiteral("Der unvollständige Eintrag am Ende der Wörterdatei „%1“ wurde in "
-                                  "die Datei „%2“ gesichert, konnte aber nicht aus der Wörterdatei "
-                                  "entfernt werden: %3 %4 Die Wörterdatei selbst ist unverändert.")
-                .arg(file, restPath(), cause, retry);
-        return QStringLiteral("Die Wörterdatei „%1“ endet mit einem unvollständigen Eintrag, der "
-                              "nicht abgetrennt werden konnte: %2 %3 %4")
-            .arg(file, cause, retry, unchanged);
-    case StartStep::Reopen:
-        break;
-    }
-    return QStringLiteral("Der unvollständige Eintrag am Ende der Wörterdatei „%1“ wurde in die "
-                          "Datei „%2“ verschoben, danach konnte die Wörterdatei nicht wieder "
-                          "geöffnet werden: %3 Bitte starten Sie Vokabix2 noch einmal.")
-        .arg(file, restPath(), cause);
 }
 
 void WordStore::LadeLektion(qint32 page)
@@ -281,7 +234,7 @@ void WordStore::LadeLektion(qint32 page)
         throw;
     }
     if (overflow && notify)
-        notify(capacityMessage(page));
+        notify(storemessages::pageTooLong(page, kCapacity));
 }
 
 void WordStore::takeSnapshot()
@@ -319,8 +272,8 @@ void WordStore::SpeichereWoerter()
 
     int consistencyFaults = 0;
     try {
-        WordFileChange change(Wortdatei.path(), lockTimeoutMs, notify);
-        useCurrentFile();
+        FileChange change(Wortdatei.path(), lockTimeoutMs, notify);
+        reopenIfReplaced();  // the change settled what waited
         Wortdatei.seek(0);
         WriteBackOutput out(change);
         while (!Wortdatei.atEnd()) {
@@ -379,13 +332,13 @@ void WordStore::SpeichereWoerter()
             Wortdatei.seek(0);
         }
     } catch (const FileError &error) {
-        throw WordFileChange::told(error);
+        throw FileChange::told(error, Wortdatei.path());
     }
     Anzahl = 0;
     AlteAnzahl = 0;
     for (int i = 0; i < consistencyFaults; ++i) {
         if (notify)
-            notify(consistencyMessage());
+            notify(storemessages::consistency());
     }
 }
 
@@ -395,7 +348,10 @@ bool appendRecords(const QString &wordFilePath, const QVector<TWort> &records,
 {
     QString message;
     try {
-        WordFileChange change(wordFilePath, WordFileChange::kLockWaitMs, notify);
+        FileChange change(wordFilePath, FileChange::kLockWaitMs, notify);
+        // Neither program creates the word file it appends to.
+        if (!QFileInfo::exists(wordFilePath))
+            throw FileError::forFile(wordFilePath, ENOENT);
         QByteArray content = readFrom(wordFilePath, 0);
         const qint64 tailBytes = content.size() % kRecordSize;
         if (accept && !accept(QByteArray::fromRawData(content.constData(), content.size() - tailBytes)))
@@ -406,14 +362,14 @@ bool appendRecords(const QString &wordFilePath, const QVector<TWort> &records,
             message = tailMessage(wordFilePath, tailBytes);
         }
         if (tailBytes != 0 || !records.isEmpty()) {
-            ReplacementFile &out = change.output();
+            FileChange::Output &out = change.output();
             out.write(content);
             for (const TWort &word : records)
                 out.write(reinterpret_cast<const char *>(&word), kRecordSize);
             change.commit();
         }
     } catch (const FileError &error) {
-        throw WordFileChange::told(error);
+        throw FileChange::told(error, wordFilePath);
     }
     if (!message.isEmpty() && notify)
         notify(message);

@@ -49,36 +49,37 @@ public:
     void takeSnapshot();
 
     // Carries the differences between working set and snapshot into the word
-    // file, replacing it as a whole; both lists are empty afterwards and the
-    // file is open at record 0. Throws FileError; the file is unchanged then.
+    // file as one change (FileChange: replaced as a whole, or written over
+    // from the first difference on where the folder takes no new file); both
+    // lists are empty afterwards and the file is open at record 0. Throws
+    // FileError; the file is unchanged then.
     void SpeichereWoerter();
 
     QString lockPath() const;
     QString restPath() const;
 
     // Call before every whole-file read of Wortdatei (review, statistics):
-    // a handle whose file was replaced by a write-back or an import, or that
-    // was left closed by a failed reopening, is opened again on the path.
-    // Throws FileError.
+    // a change another program left cut off is settled first, and a handle
+    // whose file was replaced by a write-back or an import, or that was left
+    // closed by a failed reopening, is opened again on the path. Throws FileError.
     void useCurrentFile();
 
 private:
-    enum class StartStep { Lock, Rest, Cut, Reopen };
-
+    void reopenIfReplaced();
     // Rolls back a change cut off while it wrote in place; false, with
     // `startProblem` set, when that cannot be done.
     bool rollBackUnfinishedChange();
     // Moves an incomplete last record into the rest file; its size in bytes.
     qint64 repairTailAtStart();
-    QString startProblemMessage(StartStep step, const QString &reason, bool tailKept) const;
 
     QString m_startProblem;
 };
 
-// Appends records to a word file on the path of every change (lock, daily
-// backup, replacing the file as a whole; see WordFileChange). Repairs an incomplete
-// tail first (see WordStore::openAtStart). Throws FileError; the word
-// file is unchanged then. Used by the page importer and the list import.
+// Appends records to a word file as one change (FileChange: lock, recovery,
+// daily backup, the file replaced or, where the folder takes no new file, the
+// new words written at its old end). Repairs an incomplete tail first (see
+// WordStore::openAtStart). Throws FileError, also for a missing word file,
+// which is never created; the word file is unchanged then. Used by the page importer and the list import.
 // `notify` receives the message about a repaired tail, as in openAtStart,
 // and the one about a failed daily backup.
 // `accept`, when set, sees the whole records of the file under the lock and

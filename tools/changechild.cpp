@@ -16,7 +16,9 @@
 //
 // A last argument "--no-new-files" makes FOLDER a folder that takes no new
 // file (as for a user who may write the word file but not the folder), so the
-// change is made in place.
+// change is made in place; "--two-steps" makes every replacement of a file
+// that stands take two steps (the old file aside first), as where the system
+// cannot replace a file that is held open.
 //
 // Exit codes: 2 usage, 3 the word file does not open, 4 the page has fewer than
 // two words, 5 a file error (its text on standard error).
@@ -30,6 +32,9 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
+
+#include <cerrno>
 
 #include <cstdio>
 #include <cstring>
@@ -127,6 +132,18 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments();
+    if (args.size() > 2 && args.last() == QLatin1String("--two-steps")) {
+        args.removeLast();
+        osfile::Calls calls = osfile::calls();
+        calls.rename = [](const QString &from, const QString &to) {
+            if (QFileInfo::exists(to) && !QFileInfo(to).isDir()) {
+                errno = EBUSY;
+                return false;
+            }
+            return osfile::systemCalls().rename(from, to);
+        };
+        osfile::setCalls(calls);
+    }
     if (args.size() > 2 && args.last() == QLatin1String("--no-new-files")) {
         args.removeLast();
         osfile::refuseNewFilesForTesting(args.at(2));
@@ -145,6 +162,6 @@ int main(int argc, char **argv)
         return 5;
     }
     std::fprintf(stderr, "usage: change_child writeback FOLDER [PAGE] | import FOLDER PAGE | merge FOLDER "
-                         "| start FOLDER [--no-new-files]\n");
+                         "| start FOLDER [--no-new-files] [--two-steps]\n");
     return 2;
 }

@@ -8,7 +8,18 @@
 // temporary file behind. Half the kills fall in a folder that takes no new
 // file, where both change the word file in place: there the next start (the
 // trainer's, in a process of its own) comes first, and after it the word file
-// must be the old or the new content and no journal may be left.
+// must be the old or the new content and no journal may be left. A sixth of
+// the kills fall in changes that replace the file in two steps (the old file
+// aside first, as where a held file cannot be replaced in one), also followed
+// by the next start.
+//
+// After a third of the kills a copy of the old content is put over the word
+// file (as the README's way back to a backup does), after another third
+// another user (a cache folder of their own, so the killed change's journal is
+// not theirs to see) imports a page, before the next start: the copy must be
+// what the start leaves, the other user's words must survive the start and
+// the next change, and a journal that no longer fits is kept aside, never
+// applied.
 //
 //   crash_campaign --child PATH --fixture DIR [--count KILLS] [--work DIR]
 //                  [--seed N] [--import-page P] [--mode merge]
@@ -36,12 +47,13 @@ namespace {
 
 struct Operation
 {
-    Operation(const char *name, bool writeBack, bool inPlace)
-        : name(name), writeBack(writeBack), inPlace(inPlace) {}
+    Operation(const char *name, bool writeBack, bool inPlace, bool twoSteps = false)
+        : name(name), writeBack(writeBack), inPlace(inPlace), twoSteps(twoSteps) {}
 
     const char *name;
     bool writeBack;
-    bool inPlace;  // in a folder that takes no new file
+    bool inPlace;   // in a folder that takes no new file
+    bool twoSteps;  // replaced in two steps
     QByteArray states[3];  // old content, new content, the next change's content
     double medianMs = 0;   // from "go" to "done", not killed: of the latest such runs
     std::vector<double> recentMs;
@@ -61,14 +73,71 @@ struct Operation
     double nextMaxMs = 0;   // the slowest next change
     int nextOverSecond = 0;
     int rolledBack = 0;     // kills after which the next start found a journal
+    int copiesOver = 0;     // kills followed by a copy put over the word file
+    int othersAppended = 0; // kills followed by another user's import
+    int keptAside = 0;      // journals the next start kept aside as no longer fitting
+    int asideKept = 0;      // old files of a replacement in two steps kept for a word they hold
+    int othersRefused = 0;  // another user's import refused with nothing changed
 };
 
 QString journalFolder;
+QString otherUsersCache;
+QByteArray importedBytes;  // what an import appends to the fixture
+
+enum class Intervention { None, CopyOver, OtherUser };
 
 QStringList argumentsFor(const CampaignOptions &options, const Operation &op, const QString &folder)
 {
-    return op.writeBack ? options.writeBackArguments(folder, op.inPlace)
-                        : options.importArguments(folder, op.inPlace);
+    QStringList arguments = op.writeBack ? options.writeBackArguments(folder, op.inPlace)
+                                         : options.importArguments(folder, op.inPlace);
+    if (op.twoSteps)
+        arguments << QStringLiteral("--two-steps");
+    return arguments;
+}
+
+enum class OtherImport { Done, Refused, Failed };
+
+// Another user's import, run to its end: their cache folder is another one.
+// Refused: it said why and changed nothing (in a folder that takes no new
+// file, an incomplete record the kill left at the end cannot be set aside).
+OtherImport otherUserImports(const CampaignOptions &options, const Operation &op, const QString &folder)
+{
+    const QByteArray before = readFile(QDir(folder).filePath(QLatin1String(kWordFileName)));
+    const QByteArray ours = qgetenv("XDG_CACHE_HOME");
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(otherUsersCache));
+    ChangeChild child(options.child, options.importArguments(folder, op.inPlace));
+    qputenv("XDG_CACHE_HOME", ours);
+    if (!child.waitReady())
+        return OtherImport::Failed;
+    child.go();
+    child.waitDone();
+    if (!child.waitEnd())
+        return OtherImport::Failed;
+    if (child.finishedNormally())
+        return OtherImport::Done;
+    const bool unchanged = readFile(QDir(folder).filePath(QLatin1String(kWordFileName))) == before;
+    return unchanged && !child.errorText().isEmpty() ? OtherImport::Refused : OtherImport::Failed;
+}
+
+// A copy put over the word file as cp does it: the same file, new bytes.
+bool copyOver(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadWrite) && file.resize(0) && file.write(bytes) == bytes.size();
+}
+
+// Journals the start kept aside: counted and cleared for the next round.
+int clearKeptJournals()
+{
+    int kept = 0;
+    QDir folder(journalFolder);
+    for (const QString &name : folder.entryList(QDir::Files)) {
+        if (name.contains(QLatin1String("-aufbewahrt-"))) {
+            ++kept;
+            folder.remove(name);
+        }
+    }
+    return kept;
 }
 
 QString wordFileIn(const QString &folder)
@@ -171,7 +240,13 @@ void keepForInspection(const QString &folder, const QString &work, int number)
 bool startAfterKill(const CampaignOptions &options, Operation &op, const QString &folder)
 {
     const bool journal = !QDir(journalFolder).isEmpty();
-    ChangeChild start(options.child, options.startArguments(folder));
+    const int keptBefore = clearKeptJournals();
+    op.keptAside += keptBefore;
+    // Replacing in two steps needs a folder that takes new files: the start there takes the lock file too.
+    QStringList arguments = options.startArguments(folder);
+    if (!op.inPlace)
+        arguments.removeAll(QStringLiteral("--no-new-files"));
+    ChangeChild start(options.child, arguments);
     if (!start.waitReady()) {
         std::fprintf(stderr, "%s: start not ready: %s\n", op.name, qPrintable(start.errorText()));
         return false;
@@ -181,8 +256,10 @@ bool startAfterKill(const CampaignOptions &options, Operation &op, const QString
         std::fprintf(stderr, "%s: the start after the kill failed: %s\n", op.name, qPrintable(start.errorText()));
         return false;
     }
+    op.keptAside += clearKeptJournals();
     if (!QDir(journalFolder).isEmpty()) {
-        std::fprintf(stderr, "%s: a journal is left after the start\n", op.name);
+        std::fprintf(stderr, "%s: a journal is left after the start: %s\n", op.name,
+                     qPrintable(QDir(journalFolder).entryList(QDir::Files).join(u' ')));
         return false;
     }
     if (journal)
@@ -222,12 +299,65 @@ void killOnce(const CampaignOptions &options, Operation &op, const QString &fold
     else
         ++op.endedFirst;
 
-    if (op.inPlace && !startAfterKill(options, op, folder)) {
+    const QString wordFile = wordFileIn(folder);
+    if (!op.inPlace && !op.twoSteps) {
+        const QByteArray left = readFile(wordFile);
+        if (left != op.states[0] && left != op.states[1]) {
+            ++op.failures;
+            std::fprintf(stderr, "%s: after a kill at %.3f ms the word file is neither old nor new\n",
+                         op.name, double(delayUs) / 1000);
+            keepForInspection(folder, work, op.failures);
+            return;
+        }
+    }
+    Intervention act = Intervention(op.rounds % 3);
+    QByteArray before;  // the word file as the other user left it
+    if (act == Intervention::CopyOver) {
+        ++op.copiesOver;
+        if (!copyOver(wordFile, op.states[0])) {
+            ++op.failures;
+            std::fprintf(stderr, "%s: the copy could not be put over the word file\n", op.name);
+            return;
+        }
+    } else if (act == Intervention::OtherUser) {
+        const OtherImport other = otherUserImports(options, op, folder);
+        if (other == OtherImport::Refused) {
+            ++op.othersRefused;
+            act = Intervention::None;
+        } else {
+            ++op.othersAppended;
+        }
+        if (other == OtherImport::Failed) {
+            ++op.failures;
+            std::fprintf(stderr, "%s: another user's import after a kill at %.3f ms failed\n", op.name,
+                         double(delayUs) / 1000);
+            keepForInspection(folder, work, op.failures);
+            return;
+        }
+        before = readFile(wordFile);
+    }
+    if ((op.inPlace || op.twoSteps) && !startAfterKill(options, op, folder)) {
         ++op.failures;
         keepForInspection(folder, work, op.failures);
         return;
     }
-    const QByteArray after = readFile(wordFileIn(folder));
+    if (act == Intervention::OtherUser) {
+        // Their words stand: the start touched nothing they changed, and the next change keeps them.
+        const QByteArray started = readFile(wordFile);
+        const auto next = changeToEnd(options, op, folder);
+        if (started != before || missingRecords(importedBytes, started) != 0 || !next
+            || missingRecords(importedBytes, *next) != 0) {
+            ++op.failures;
+            std::fprintf(stderr, "%s: after a kill at %.3f ms and another user's import, %s\n", op.name,
+                         double(delayUs) / 1000,
+                         started != before ? "the start changed the word file"
+                         : !next           ? "the next change failed"
+                                           : "their words are missing");
+            keepForInspection(folder, work, op.failures);
+        }
+        return;
+    }
+    const QByteArray after = readFile(wordFile);
     const int state = after == op.states[0] ? 0 : after == op.states[1] ? 1 : -1;
     if (state < 0) {
         ++op.failures;
@@ -240,9 +370,13 @@ void killOnce(const CampaignOptions &options, Operation &op, const QString &fold
         keepForInspection(folder, work, op.failures);
         return;
     }
+    if (act == Intervention::CopyOver && state != 0) {
+        ++op.failures;
+        std::fprintf(stderr, "%s: the copy put over the word file was not kept\n", op.name);
+    }
     if (killed)
         ++(state == 0 ? op.old : op.fresh);
-    else if (state != 1) {
+    else if (state != 1 && act == Intervention::None) {
         ++op.failures;
         std::fprintf(stderr, "%s: a change that ended kept the old content\n", op.name);
     }
@@ -281,7 +415,10 @@ void killOnce(const CampaignOptions &options, Operation &op, const QString &fold
     // removes what the killed one left.
     int backupStrays = 0;
     const Backup kept = backupIn(folder, op.states[0], &backupStrays);
-    const QStringList left = strayFiles(folder);
+    QStringList left = strayFiles(folder);
+    // An old file set aside after the second step stays while it holds a word
+    // the word file lacks (the one the write-back deleted).
+    op.asideKept += int(left.removeIf([](const QString &name) { return name.contains(QLatin1String(".vorher-")); }));
     if (kept != Backup::Whole || backupStrays != 0 || !left.isEmpty()) {
         ++op.failures;
         std::fprintf(stderr, "%s: after the change that followed a kill at %.3f ms: backup %s, "
@@ -317,19 +454,24 @@ int main(int argc, char **argv)
     std::mt19937_64 random(options.seed);
     journalFolder = useJournalFolderIn(work);
 
-    Operation operations[] = {{"write-back", true, false}, {"import", false, false},
-                              {"write-back in place", true, true}, {"import in place", false, true}};
+    otherUsersCache = QDir(work).filePath(QStringLiteral("cache-other"));
+    QDir().mkpath(otherUsersCache);
+
+    Operation operations[] = {{"write-back", true, false},         {"import", false, false},
+                              {"write-back in place", true, true},  {"import in place", false, true},
+                              {"write-back 2 steps", true, false, true}, {"import 2 steps", false, false, true}};
     for (Operation &op : operations) {
         if (!calibrate(options, op, folder)) {
             std::fprintf(stderr, "%s: the change does not run to its end on the fixture\n", op.name);
             return 1;
         }
     }
+    importedBytes = operations[1].states[1].mid(operations[1].states[0].size());
     std::printf("crash campaign: seed %u, fixture of %lld records, %d kills wanted\n", options.seed,
                 static_cast<long long>(operations[0].states[0].size() / kRecordBytes), options.count);
     std::fflush(stdout);
 
-    const int wanted = (options.count + 3) / 4;
+    const int wanted = (options.count + 5) / 6;
     const int maxRounds = wanted * 3;  // a machine too fast to hit gives up
     for (int round = 0; round < maxRounds; ++round) {
         bool more = false;
@@ -348,11 +490,14 @@ int main(int argc, char **argv)
         std::printf("%-19s change %.1f ms (median of the latest): rounds %d, kills %d (old %d, "
                     "new %d), failures %d; ended before the kill %d; lock file left %d (empty %d), "
                     "other files left %d; backup after the kill whole %d, absent %d, temporary "
-                    "files in its folder %d; rolled back at the next start %d; next change at "
-                    "most %.0f ms, %d over 1 s\n",
+                    "files in its folder %d; rolled back at the next start %d; then a copy put over "
+                    "%d, another user's import %d (refused %d), journals kept aside %d, old files kept aside %d; next change "
+                    "at most %.0f ms, "
+                    "%d over 1 s\n",
                     op.name, op.medianMs, op.rounds, op.kills, op.old, op.fresh, op.failures,
                     op.endedFirst, op.locksLeft, op.emptyLocks, op.strays, op.backupsWhole,
-                    op.backupsAbsent, op.backupStrays, op.rolledBack, op.nextMaxMs, op.nextOverSecond);
+                    op.backupsAbsent, op.backupStrays, op.rolledBack, op.copiesOver, op.othersAppended, op.othersRefused,
+                    op.keptAside, op.asideKept, op.nextMaxMs, op.nextOverSecond);
         kills += op.kills;
         old += op.old;
         fresh += op.fresh;

@@ -12,8 +12,9 @@
 #include "settings.h"
 #include "testfolder.h"
 #include "twort.h"
-#include "wordfilechange.h"
+#include "filechange.h"
 #include "wordstore.h"
+#include "writers.h"
 
 #include <QDirIterator>
 #include <QLockFile>
@@ -69,32 +70,6 @@ const QVector<TWort> kFile{testWord(1, "aqua", "Wasser"), testWord(2, "ignis", "
                            testWord(1, "terra", "Erde")};
 
 const QString kFullDisk = QStringLiteral("Auf dem Datenträger ist kein Platz mehr; die Wörterdatei ist unverändert.");
-
-// The three programs that change the word file, each as the user starts it.
-enum class Writer { WriteBack, PageImport, ListAppend };
-
-// Makes one change with `writer` in the working folder: the write-back
-// retypes the first word of page 1 and adds "navis", the imports append "navis".
-// `store` was opened before, as the trainer opens its file at start.
-void change(Writer writer, WordStore &store)
-{
-    switch (writer) {
-    case Writer::WriteBack:
-        store.LadeLektion(1);
-        store.Woerter[0].Deutsch.setText("eins");
-        store.Woerter[store.Anzahl++] = testWord(1, "navis", "Schiff");
-        store.SpeichereWoerter();
-        return;
-    case Writer::PageImport:
-        importPage(5, QStringLiteral("import.dat"), kWordFile);
-        return;
-    case Writer::ListAppend: {
-        ListReading reading = lists::readList("Seite;Latein;Deutsch\n5;navis;Schiff\n");
-        QVERIFY(lists::appendToWordFile(kWordFile, reading));
-        return;
-    }
-    }
-}
 
 void addWriterRows(const char *name, const std::function<void(const QByteArray &, Writer)> &row)
 {
@@ -329,7 +304,7 @@ private slots:
 
         if (kind == Kind::WriteProtected) {
             try {
-                change(writer, store);
+                changeAs(writer, store);
                 QFAIL("a write-protected word file was changed");
             } catch (const FileError &error) {
                 QVERIFY2(error.description().contains(QStringLiteral("schreibgeschützt")), qPrintable(error.description()));
@@ -337,7 +312,7 @@ private slots:
             QVERIFY(everyFile(folder) == before);
             return;
         }
-        change(writer, store);
+        changeAs(writer, store);
 
         QFile changed(target);
         QVERIFY(changed.open(QIODevice::ReadOnly));
@@ -465,10 +440,16 @@ private slots:
         const QByteArray before = fileBytes(words);
 
         try {
-            change(writer, store);
+            changeAs(writer, store);
             QFAIL("a full disk went unnoticed");
         } catch (const FileError &error) {
-            QCOMPARE(error.description(), kFullDisk);
+            // In place, the first write is the journal's: its folder is told, not the word file's disk.
+            if (noNewFiles && !realDisk)
+                QVERIFY2(error.description().contains(QStringLiteral("„%1“ ist voll").arg(changejournal::folder()))
+                             && error.description().contains(QStringLiteral("Wörterdatei ist unverändert")),
+                         qPrintable(error.description()));
+            else
+                QCOMPARE(error.description(), kFullDisk);
         }
         osfile::failWritesAfterForTesting(-1, 0);
         QFile after(QStringLiteral("vokabix2.dat"));
@@ -526,18 +507,23 @@ private slots:
         grown << testWord(5, "navis", "Schiff");
         // The write fails half-way and so does the rollback: the journal stays.
         osfile::failWritesAfterForTesting(-1, 0);
-        const qint64 journalBytes = 8 + 8 + QFile::encodeName(folder.file(kWordFile)).size() + 24
-            + 2 * kRecordSize + 8;
+        // The journal: mark, path, three numbers, hash of the front, the old
+        // bytes from the second record on, the new ones, its checksum.
+        const qint64 journalBytes = 8 + 8 + QFile::encodeName(osfile::resolved(folder.file(kWordFile))).size() + 24
+            + 8 + 20 + 8 + 2 * kRecordSize + 8 + 3 * kRecordSize + 20;
         osfile::failWritesAfterForTesting(journalBytes + 400, EIO);
-        QVERIFY_THROWS_EXCEPTION(FileError, changejournal::writeOver(folder.file(kWordFile), fileBytes(grown)));
+        const QString path = osfile::resolved(folder.file(kWordFile));
+        const osfile::Handle file = osfile::open(path, osfile::Mode::ReadWrite);
+        QVERIFY_THROWS_EXCEPTION(FileError, changejournal::writeOver(path, file, fileBytes(grown)));
+        osfile::close(file);
         osfile::failWritesAfterForTesting(-1, 0);
         QVERIFY(folder.read(kWordFile) != fileBytes(kFile));
-        QVERIFY(changejournal::pending(folder.file(kWordFile)));
+        QVERIFY(changejournal::pending(path));
 
         WordStore store;
         QVERIFY(store.openAtStart());
         QCOMPARE(folder.read(kWordFile), fileBytes(kFile));
-        QVERIFY(!changejournal::pending(folder.file(kWordFile)));
+        QVERIFY(!changejournal::pending(path));
         QCOMPARE(namesIn(changejournal::folder()), QStringList());
     }
 
@@ -560,23 +546,24 @@ private slots:
         QFETCH(bool, wordFileGone);
         TestFolder folder;
         folder.write(QStringLiteral("import.dat"), fileBytes({testWord(5, "navis", "Schiff")}));
-        const QString aside = osfile::asidePrefixFor(folder.file(kWordFile)) + QStringLiteral("AbC123");
+        const QString aside = folder.file(kWordFile) + QStringLiteral(".vorher-AbC123");
         if (wordFileGone) {
             folder.write(QFileInfo(aside).fileName(), fileBytes(kFile));
         } else {
             folder.write(kWordFile, fileBytes(kFile));
-            folder.write(QFileInfo(aside).fileName(), fileBytes({testWord(1, "vetus", "alt")}));
+            // Holding no word the word file lacks, it may go.
+            folder.write(QFileInfo(aside).fileName(), fileBytes({kFile[2], kFile[0]}));
         }
-        QCOMPARE(WordFileChange::hasUnfinishedChange(folder.file(kWordFile)), wordFileGone);
+        QCOMPARE(FileChange::hasUnfinishedChange(folder.file(kWordFile)), wordFileGone);
         WordStore store;
         // The trainer finds it at its start, the imports when they append.
         if (writer == Writer::WriteBack)
             QVERIFY(store.openAtStart());
-        change(writer, store);
+        changeAs(writer, store);
 
         QCOMPARE(latinOf(folder.read(kWordFile)), expectedLatin(kFile));
         QVERIFY(!QFileInfo::exists(aside));
-        QCOMPARE(WordFileChange::hasUnfinishedChange(folder.file(kWordFile)), false);
+        QCOMPARE(FileChange::hasUnfinishedChange(folder.file(kWordFile)), false);
     }
 
     // An export that reads the word file while a change replaces it: the

@@ -3,6 +3,7 @@
 #include "fileerror.h"
 #include "osfile.h"
 #include "records.h"
+#include "replacementfile.h"
 #include "testfolder.h"
 #include "twort.h"
 #include "wordfile.h"
@@ -228,9 +229,8 @@ private slots:
         WordFile file;
         QVERIFY(file.open());
         QVERIFY(!file.wasReplaced());
-        folder.write("neu.dat", fileBytes({testWord(1, "a")}));
         // Replaced as every change does, which works on Windows too while the file is open.
-        QVERIFY(osfile::rename(folder.file("neu.dat"), folder.file("vokabix2.dat")));
+        ReplacementFile::replace(folder.file("vokabix2.dat"), fileBytes({testWord(1, "a")}));
         QVERIFY(file.wasReplaced());
         file.reopen();
         QVERIFY(!file.wasReplaced());

@@ -263,6 +263,21 @@ private slots:
         QVERIFY(conflictmerge::message(outcome).endsWith(QStringLiteral("Die Kopien liegen jetzt in „Sicherungen“.")));
     }
 
+    // Two copies where the last adds nothing: the first one's words are still written.
+    void lastCopyAddingNothingKeepsTheFirst()
+    {
+        TestFolder folder;
+        folder.write(kWordFile, fileBytes({amicus()}));
+        const QString nextcloud = QStringLiteral("vokabix2 (conflicted copy 2026-12-17 101500).dat");
+        folder.write(kCopy, fileBytes({amicus(), bellum()}));
+        folder.write(nextcloud, fileBytes({amicus()}));
+
+        const conflictmerge::Outcome outcome = conflictmerge::mergeCopies(
+            folder.file(kWordFile), {folder.file(kCopy), folder.file(nextcloud)}, true);
+        QVERIFY(outcome.wroteWordFile);
+        QVERIFY(sameRecordsInAnyOrder(recordsOf(folder.read(kWordFile)), {amicus(), bellum()}));
+    }
+
     void damagedCopiesStay_data()
     {
         QTest::addColumn<QByteArray>("copy");

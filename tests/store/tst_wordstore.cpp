@@ -4,7 +4,7 @@
 #include "records.h"
 #include "testfolder.h"
 #include "twort.h"
-#include "wordfilechange.h"
+#include "filechange.h"
 #include "wordstore.h"
 
 #include <QDir>
@@ -767,9 +767,9 @@ void TestWordStore::killedWriteBackLeavesOldOrNewFile()
 
         // As the next start finds it: a replacement in two steps cut off
         // between them is undone first.
-        if (WordFileChange::hasUnfinishedChange(folder.file(kWordFile))) {
+        if (FileChange::hasUnfinishedChange(folder.file(kWordFile))) {
             ++cutOff;
-            WordFileChange::finishUnfinishedChange(folder.file(kWordFile));
+            FileChange settle(folder.file(kWordFile));
         }
         const QByteArray now = folder.read(kWordFile);
         QVERIFY2(now == bytesA || now == bytesB,

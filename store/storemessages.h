@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QtGlobal>
+
+// Every sentence the store tells the user, in one place: the store reports
+// what went wrong as a kind, a path and an error number, and these functions
+// make the German of it. No system text is glued in: error numbers are told
+// in German words of our own.
+namespace storemessages {
+
+// The error number in German words, without a full stop: "Die Berechtigung fehlt".
+QString errorWords(int errorNumber);
+// A sentence naming the file for the errors a user meets when a file is read
+// or written: "„x.csv“ ist ein Ordner.", "Der Ordner „y“ ist voll." ...
+QString describe(const QString &path, int errorNumber);
+// Opening a file the user named: "Die Datei „import.dat“ wurde nicht gefunden." ...
+QString cannotOpen(const QString &name, int errorNumber);
+
+// The lock.
+QString busy();
+QString leftoverLock(const QString &lockPath, const QString &owner);
+QString noLockPossible(const QString &folder);
+QString nothingChanged(const QString &sentence);
+
+// The change.
+QString writeProtected(const QString &path, bool wordFile = true);
+QString otherOwner(const QString &path);
+QString fullDisk();
+QString wordFileUnchanged(const QString &reason);
+QString shrankWhileSaving();
+QString unconfirmed(const QString &reason);
+QString backupFailed(const QString &backupFolder, const QString &reason);
+QString folderNotMade(const QString &folder);
+QString settingsNotSaved(const QString &path, const QString &reason);
+
+// Recovery of a change cut off in place.
+QString journalKeptAside(const QString &wordFile, const QString &keptJournal, bool damaged);
+QString journalStuck(const QString &journal, const QString &wordFile, int errorNumber);
+QString rollBackFailed(const QString &wordFile, int errorNumber);
+QString changeCutOff(const QString &wordFile, int errorNumber);
+QString pendingForReading(const QString &wordFile, const QString &reason);
+QString noWholeAsideFile(const QString &wordFile);
+QString asideFilesKept(const QString &wordFile, const QStringList &kept);
+
+// The word file at start and in the write-back.
+QString consistency();
+QString pageTooLong(qint32 page, int capacity);
+QString tailMovedAside(const QString &wordFile, qint64 bytes, const QString &restFile);
+QString notOpen();
+QString badPosition();
+QString startRollBackFailed(const QString &wordFile, const QString &reason);
+enum class StartStep { Lock, Rest, Cut, Reopen };
+QString startRepairFailed(StartStep step, const QString &wordFile, const QString &restFile,
+                          const QString &reason, bool tailKept);
+
+// Sentences end with a full stop, whatever a reason brought along.
+QString sentence(const QString &text);
+
+} // namespace storemessages
