@@ -392,6 +392,7 @@ window_box() {
 
 [[ $(id -u) -eq 0 ]] || fail "run as root (it installs Debian packages)"
 if [[ ${1:-} == prove-on-display ]]; then # the proof's second half, under xvfb-run
+  step=prove
   step_prove-on-display "$2"
   exit
 fi
