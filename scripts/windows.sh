@@ -100,7 +100,7 @@ step_qt() {
   fi
   mkdir -p "$cache" || fail "making $cache"
   # The source counts as there once it has been unpacked to the end.
-  local srcs=("$cache/source"/qt6-base-"$qtversion"*/) src
+  local srcs=("$cache/source/qt6-base-$qtversion"*/) src
   if [[ ! -f $cache/source/.unpacked || ${#srcs[@]} -ne 1 ]]; then
     # The same Debian revision as the installed host Qt, whose tools build it.
     local revision
@@ -110,7 +110,7 @@ step_qt() {
     rm -rf "$cache/source" && mkdir -p "$cache/source"
     (cd "$cache/source" && apt-get source -qq "qt6-base=$revision") >"$cache/qt-source.log" 2>&1 ||
       fail "apt-get source qt6-base=$revision, see $cache/qt-source.log"
-    srcs=("$cache/source"/qt6-base-"$qtversion"*/)
+    srcs=("$cache/source/qt6-base-$qtversion"*/)
     ((${#srcs[@]} == 1)) || fail "apt-get source qt6-base gave ${#srcs[@]} folders in $cache/source"
     touch "$cache/source/.unpacked"
   fi
