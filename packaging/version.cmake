@@ -5,10 +5,12 @@
 # The Windows downloads are named with three parts (Vokabix2-2.0.0-setup.exe).
 set(VOKABIX_SHORT_VERSION ${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}.${PROJECT_VERSION_PATCH})
 
+get_filename_component(VOKABIX_SOURCE_ROOT ${CMAKE_CURRENT_LIST_DIR}/.. ABSOLUTE)
+
 # Fails unless the first match of regex in file captures the project's version.
 function(vokabix_check_version file regex)
-  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${file})
-  file(STRINGS ${PROJECT_SOURCE_DIR}/${file} lines REGEX "${regex}" LIMIT_COUNT 1)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${VOKABIX_SOURCE_ROOT}/${file})
+  file(STRINGS ${VOKABIX_SOURCE_ROOT}/${file} lines REGEX "${regex}" LIMIT_COUNT 1)
   if(NOT lines MATCHES "${regex}")
     message(FATAL_ERROR "${file}: no version found (looked for ${regex}).")
   endif()
