@@ -9,6 +9,10 @@
 # In: executables, modules (the files to start from), dirs (where the DLLs
 # are), mingw_lib (MinGW's import libraries), objdump, strip.
 
+# An install script starts without the project's policies (IN_LIST, continue()).
+cmake_policy(PUSH)
+cmake_policy(VERSION 3.25)
+
 # The DLLs on offer by lower-case name; the first folder wins.
 set(keys)
 set(paths)
@@ -64,3 +68,4 @@ if(CMAKE_INSTALL_DO_STRIP)
     execute_process(COMMAND "${strip}" "${binary}" COMMAND_ERROR_IS_FATAL ANY)
   endforeach()
 endif()
+cmake_policy(POP)
