@@ -74,23 +74,26 @@ step_packages() {
 # Replaces text in a file of Qt's source and checks that it took. A file that
 # holds the new text already is left as it is, so a rerun passes.
 patch_qt() {
-  local file=$1 old=$2 new=$3
+  local file=$1 old=$2 new=$3 rc=0
   [[ -f $file ]] || fail "patching Qt: there is no $file"
   OLD=$old NEW=$new perl -e '
     my $f = shift;
     open my $in, "<", $f or die "$f: $!\n";
     my $t = do { local $/; <$in> };
     close $in;
-    exit 0 if index($t, $ENV{NEW}) >= 0;
+    exit 10 if index($t, $ENV{NEW}) >= 0;
     $t =~ s/^\Q$ENV{OLD}\E$/$ENV{NEW}/mg or exit 3;
     open my $out, ">", $f or die "$f: $!\n";
     print $out $t;
     close $out or die "$f: $!\n";
     open $in, "<", $f or die "$f: $!\n";
     $t = do { local $/; <$in> };
-    exit(index($t, $ENV{NEW}) >= 0 ? 0 : 4);' "$file" ||
-    fail "patching Qt: $file does not hold the expected line \"${old%%$'\n'*}\" (or it did not change)"
-  say "patched $file"
+    exit(index($t, $ENV{NEW}) >= 0 ? 0 : 4);' "$file" || rc=$?
+  case $rc in
+    0) say "patched $file" ;;
+    10) say "patched already: $file" ;;
+    *) fail "patching Qt: $file does not hold the expected line \"${old%%$'\n'*}\" (or it did not change)" ;;
+  esac
 }
 
 step_qt() {
