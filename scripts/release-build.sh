@@ -12,5 +12,5 @@ build="$root/build-release"
 
 "$root/scripts/install-deps.sh"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
-  -DVOKABIX_BENCH=ON -DVOKABIX_TOOLS=ON >/dev/null
+  -DVOKABIX_BENCH=ON -DVOKABIX_TOOLS=ON -DVOKABIX_X11_TOOLS=ON >/dev/null
 cmake --build "$build" --parallel "${VOKABIX_JOBS:-$(nproc)}" --target "$@" >/dev/null

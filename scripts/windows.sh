@@ -1,107 +1,143 @@
 #!/usr/bin/env bash
 # Builds Vokabix2 for 64-bit Windows on Debian 12 (as root) and proves it under
 # Wine: Qt from Debian's own qt6-base source, cross-built once per machine into
-# a cache folder; then the programs and tests, the portable zip, the setup.
+# a cache folder; then the programs and tests, and with CPack the portable zip
+# and the setup (packaging/windows/); the proof runs them under Wine.
 #
 #   scripts/windows.sh               # every step
 #   scripts/windows.sh qt build      # only some steps: packages qt build pack prove
 #   VOKABIX_WINDOWS_CACHE=/path scripts/windows.sh
+#   VOKABIX_JOBS=1 scripts/windows.sh
 #
-# Ends with dist/Vokabix2-2.0.0-windows.zip and dist/Vokabix2-2.0.0-setup.exe
-# in the build folder; exits non-zero on the first step that fails.
+# Ends with dist/Vokabix2-<version>-windows.zip and dist/Vokabix2-<version>-setup.exe
+# in the build folder (the version is the one of project() in CMakeLists.txt);
+# says what each step does, and stops at the first step that fails, naming it.
 set -euo pipefail
+shopt -s nullglob
 root=$(cd "$(dirname "$0")/.." && pwd)
 cache=${VOKABIX_WINDOWS_CACHE:-/var/cache/vokabix2-windows}
 build=${VOKABIX_WINDOWS_BUILD:-$root/build-windows}
-version=2.0.0
 triple=x86_64-w64-mingw32
 qtversion=6.4.2
 qt=$cache/qt-$qtversion-$triple  # the installed cross-built Qt
-jobs=${JOBS:-$(nproc)}
+jobs=${VOKABIX_JOBS:-$(nproc)}
 # Every heavy command runs at the lowest priority: the machine is shared.
 nice=(nice -n 19)
+step=start
 
 say() { printf '%s windows.sh: %s\n' "$(date +%T)" "$*"; }
 fail() {
-  say "FAILED: $*" >&2
+  say "FAILED in step $step: $*" >&2
+  trap - EXIT
   exit 1
 }
+# A command that stops the script without a word of its own: the step is named.
+trap 'rc=$?; ((rc == 0)) || say "FAILED in step $step: a command ended with exit code $rc (its output is above)" >&2' EXIT
+# The first line of a command's output; the command still reads to its end.
+first_line() { "$@" | sed -n 1p; }
 
 step_packages() {
   local list=$root/scripts/windows-packages.txt pkgs=() missing=() pkg
+  [[ -f $list ]] || fail "no $list"
   while read -r pkg; do
     [[ -z "$pkg" || "$pkg" == \#* ]] || pkgs+=("$pkg")
   done <"$list"
   for pkg in "${pkgs[@]}"; do
     dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed" || missing+=("$pkg")
   done
-  # Qt's source comes from the source index of the same Debian release,
-  # enabled in a file of its own so the binary sources stay untouched.
+  # Qt's source comes from the source index of the same Debian release: the
+  # machine's own entries, as source entries, in a file of their own so that
+  # the binary entries stay untouched.
   local srclist=/etc/apt/sources.list.d/vokabix2-windows-src.sources
-  if [[ ! -f $srclist ]]; then
-    say "enabling Debian's source index in $srclist"
-    cat >"$srclist" <<SRC
-Types: deb-src
-URIs: http://deb.debian.org/debian
-Suites: bookworm bookworm-updates
-Components: main
-Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
-
-Types: deb-src
-URIs: http://deb.debian.org/debian-security
-Suites: bookworm-security
-Components: main
-Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
-SRC
-    apt-get update -qq
+  if [[ ! -s $srclist ]]; then
+    say "enabling the source index of this machine's Debian entries in $srclist"
+    "$root/scripts/debian-sources.sh" deb-src >"$srclist.new" || fail "reading this machine's apt entries"
+    mv "$srclist.new" "$srclist"
+    cat "$srclist"
+    apt-get update -qq || fail "apt-get update with $srclist"
   fi
   if ((${#missing[@]})); then
     say "installing ${missing[*]}"
-    apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+    apt-get update -qq || fail "apt-get update"
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" ||
+      fail "installing ${missing[*]}"
+  else
+    say "the packages of $list are installed"
   fi
-  "$root/scripts/install-deps.sh" # the Linux build, for comparing outputs
-  $triple-g++-posix --version | head -n 1
+  say "installing the packages of the Linux build (scripts/install-deps.sh), for comparing outputs"
+  "$root/scripts/install-deps.sh" || fail "scripts/install-deps.sh"
+  first_line $triple-g++-posix --version
   wine --version
   makensis -VERSION && echo
 }
 
+# Replaces text in a file of Qt's source and checks that it took. A file that
+# holds the new text already is left as it is, so a rerun passes.
+patch_qt() {
+  local file=$1 old=$2 new=$3 rc=0
+  [[ -f $file ]] || fail "patching Qt: there is no $file"
+  OLD=$old NEW=$new perl -e '
+    my $f = shift;
+    open my $in, "<", $f or die "$f: $!\n";
+    my $t = do { local $/; <$in> };
+    close $in;
+    exit 10 if index($t, $ENV{NEW}) >= 0;
+    $t =~ s/^\Q$ENV{OLD}\E$/$ENV{NEW}/mg or exit 3;
+    open my $out, ">", $f or die "$f: $!\n";
+    print $out $t;
+    close $out or die "$f: $!\n";
+    open $in, "<", $f or die "$f: $!\n";
+    $t = do { local $/; <$in> };
+    exit(index($t, $ENV{NEW}) >= 0 ? 0 : 4);' "$file" || rc=$?
+  case $rc in
+    0) say "patched $file" ;;
+    10) say "patched already: $file" ;;
+    *) fail "patching Qt: $file does not hold the expected line \"${old%%$'\n'*}\" (or it did not change)" ;;
+  esac
+}
+
 step_qt() {
   if [[ -f $qt/lib/cmake/Qt6/Qt6Config.cmake && -f $qt/.complete ]]; then
-    say "Qt $qtversion for Windows is in $qt already"
+    say "Qt $qtversion for Windows is in $qt already ($(cat "$qt/.complete"))"
     return
   fi
-  mkdir -p "$cache"
-  local src
-  src=$(find "$cache/source" -maxdepth 1 -type d -name "qt6-base-$qtversion*" 2>/dev/null | head -n 1)
-  if [[ -z $src ]]; then
-    say "fetching Debian's source package of qt6-base"
-    rm -rf "$cache/source" && mkdir -p "$cache/source"
+  mkdir -p "$cache" || fail "making $cache"
+  # The source counts as there once it has been unpacked to the end.
+  local srcs=("$cache/source/qt6-base-$qtversion"*/) src
+  if [[ ! -f $cache/source/.unpacked || ${#srcs[@]} -ne 1 ]]; then
     # The same Debian revision as the installed host Qt, whose tools build it.
     local revision
-    revision=$(dpkg-query -W -f='${Version}' qt6-base-dev)
+    revision=$(dpkg-query -W -f='${Version}' qt6-base-dev) || fail "qt6-base-dev is not installed (step packages)"
     [[ $revision == "$qtversion"* ]] || fail "the host Qt is $revision, not $qtversion"
-    (cd "$cache/source" && apt-get source -qq "qt6-base=$revision")
-    src=$(find "$cache/source" -maxdepth 1 -type d -name "qt6-base-$qtversion*" | head -n 1)
-    [[ -n $src ]] || fail "apt-get source qt6-base gave no folder"
+    say "fetching Debian's source package qt6-base=$revision into $cache/source"
+    rm -rf "$cache/source" && mkdir -p "$cache/source"
+    (cd "$cache/source" && apt-get source -qq "qt6-base=$revision") >"$cache/qt-source.log" 2>&1 ||
+      fail "apt-get source qt6-base=$revision, see $cache/qt-source.log"
+    srcs=("$cache/source/qt6-base-$qtversion"*/)
+    ((${#srcs[@]} == 1)) || fail "apt-get source qt6-base gave ${#srcs[@]} folders in $cache/source"
+    touch "$cache/source/.unpacked"
   fi
+  src=${srcs[0]%/}
+  say "changing five files of Qt's source in $src"
   # Qt 6.4.2 builds its DirectWrite font engine and font database only with
   # Direct2D, which is off here, yet PrintSupport and the Windows platform
   # plugin call them whenever DirectWrite is on, and their link fails: those
   # calls get the same condition as the code they call.
-  sed -i 's/^#if QT_CONFIG(directwrite)$/#if QT_CONFIG(directwrite) \&\& QT_CONFIG(direct2d)/' \
-    "$src/src/printsupport/platform/windows/qprintengine_win.cpp"
-  sed -i 's/^#if QT_CONFIG(directwrite3)$/#if QT_CONFIG(directwrite3) \&\& QT_CONFIG(direct2d)/' \
-    "$src/src/plugins/platforms/windows/qwindowsintegration.cpp"
+  patch_qt "$src/src/printsupport/platform/windows/qprintengine_win.cpp" \
+    '#if QT_CONFIG(directwrite)' '#if QT_CONFIG(directwrite) && QT_CONFIG(direct2d)'
+  patch_qt "$src/src/plugins/platforms/windows/qwindowsintegration.cpp" \
+    '#if QT_CONFIG(directwrite3)' '#if QT_CONFIG(directwrite3) && QT_CONFIG(direct2d)'
   # Debian's source leaves out the Wacom tablet header (wintab.h, not free):
   # the Windows platform plugin is built without that tablet interface.
-  sed -i 's|^qt_internal_extend_target(QWindowsIntegrationPlugin CONDITION QT_FEATURE_tabletevent$|& AND EXISTS ${QtBase_SOURCE_DIR}/src/3rdparty/wintab/wintab.h|' \
-    "$src/src/plugins/platforms/windows/CMakeLists.txt"
-  sed -i 's/^#if QT_CONFIG(tabletevent)$/#if QT_CONFIG(tabletevent) \&\& __has_include(<wintab.h>)/' \
-    "$src/src/plugins/platforms/windows/qwindowscontext.cpp"
-  perl -0pi -e 's/#if QT_CONFIG\(tabletevent\)\n(#  include "qwindowstabletsupport.h")/#if QT_CONFIG(tabletevent) && __has_include(<wintab.h>)\n$1/' \
-    "$src/src/plugins/platforms/windows/qwindowspointerhandler.cpp"
-  say "configuring Qt from $src"
+  patch_qt "$src/src/plugins/platforms/windows/CMakeLists.txt" \
+    'qt_internal_extend_target(QWindowsIntegrationPlugin CONDITION QT_FEATURE_tabletevent' \
+    'qt_internal_extend_target(QWindowsIntegrationPlugin CONDITION QT_FEATURE_tabletevent AND EXISTS ${QtBase_SOURCE_DIR}/src/3rdparty/wintab/wintab.h'
+  patch_qt "$src/src/plugins/platforms/windows/qwindowscontext.cpp" \
+    '#if QT_CONFIG(tabletevent)' '#if QT_CONFIG(tabletevent) && __has_include(<wintab.h>)'
+  patch_qt "$src/src/plugins/platforms/windows/qwindowspointerhandler.cpp" \
+    $'#if QT_CONFIG(tabletevent)\n#  include "qwindowstabletsupport.h"' \
+    $'#if QT_CONFIG(tabletevent) && __has_include(<wintab.h>)\n#  include "qwindowstabletsupport.h"'
+  say "configuring Qt (log $cache/qt-configure.log)"
   local qtbuild=$cache/qt-build
   mkdir -p "$qtbuild"
   # Only what the programs load: Core, Gui, Widgets, PrintSupport,
@@ -147,20 +183,20 @@ step_build() {
   [[ -f $qt/.complete ]] || fail "Qt for Windows is missing in $qt: run the step qt first"
   local launcher=()
   command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-  say "configuring the Windows build in $build/windows"
+  say "configuring the Windows build in $build/windows (log $build/windows-configure.log)"
   mkdir -p "$build"
   "${nice[@]}" cmake -S "$root" -B "$build/windows" -G Ninja "${launcher[@]}" \
     -DCMAKE_TOOLCHAIN_FILE="$qt/lib/cmake/Qt6/qt.toolchain.cmake" \
     -DQT_CHAINLOAD_TOOLCHAIN_FILE="$root/packaging/windows/mingw-w64.cmake" \
     -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
-    -DCMAKE_BUILD_TYPE=Release -DVOKABIX_TESTS=ON -DVOKABIX_BENCH=OFF >"$build/windows-configure.log" 2>&1 ||
+    -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON -DVOKABIX_BENCH=OFF >"$build/windows-configure.log" 2>&1 ||
     fail "configuring the Windows build, see $build/windows-configure.log"
   say "building ${programs[*]} and the tests for Windows"
   "${nice[@]}" cmake --build "$build/windows" --parallel "$jobs" --target "${programs[@]}" "${tests[@]}" writeback_child ||
     fail "building for Windows"
   say "building the Linux list command and word file makers in $build/linux"
   "${nice[@]}" cmake -S "$root" -B "$build/linux" -G Ninja "${launcher[@]}" -DCMAKE_BUILD_TYPE=Release \
-    -DVOKABIX_TESTS=OFF -DVOKABIX_BENCH=OFF >"$build/linux-configure.log" 2>&1 ||
+    -DBUILD_TESTING=OFF -DVOKABIX_BENCH=OFF >"$build/linux-configure.log" 2>&1 ||
     fail "configuring the Linux build, see $build/linux-configure.log"
   "${nice[@]}" cmake --build "$build/linux" --parallel "$jobs" --target vokabix2-liste generate_words sample_words ||
     fail "building for Linux"
@@ -173,102 +209,40 @@ step_build() {
 # Where a program lies in the Windows build: all in one folder.
 exe_path() { echo "bin/$1.exe"; }
 
-# Where the DLLs the programs load come from: Qt, then the compiler's runtime.
+# Where the DLLs the tests load come from: Qt, then the compiler's runtime.
 dll_dirs() {
   echo "$qt/bin"
-  # -dumpversion says "12-posix" here, "12.2-posix" or "12" elsewhere.
-  echo /usr/lib/gcc/$triple/$($triple-gcc-posix -dumpversion | sed 's/-posix$//' | cut -d. -f1)-posix
-  echo /usr/$triple/lib
-}
-
-# Copies every DLL that the given files import, and what those import in
-# turn, into a folder; Windows' own DLLs are not found and stay behind.
-copy_dlls() {
-  local into=$1 file dll dir found
-  shift
-  local queue=("$@")
-  while ((${#queue[@]})); do
-    file=${queue[0]}
-    queue=("${queue[@]:1}")
-    while read -r dll; do
-      [[ -e "$into/$dll" ]] && continue
-      found=
-      while read -r dir; do
-        if [[ -f "$dir/$dll" ]]; then
-          found=$dir/$dll
-          break
-        fi
-      done < <(dll_dirs)
-      [[ -n $found ]] || continue
-      cp "$found" "$into/$dll"
-      queue+=("$into/$dll")
-    done < <($triple-objdump -p "$file" | sed -n 's/^\s*DLL Name: //p')
+  local dll
+  for dll in libstdc++-6.dll libwinpthread-1.dll; do
+    dirname "$($triple-g++-posix -print-file-name=$dll)"
   done
 }
 
-# The DLLs that a file of the folder imports and that are neither in the
-# folder nor part of Windows (which, under Wine, has them in system32).
-missing_dlls() {
-  local folder=$1 file dll system=/usr/lib/x86_64-linux-gnu/wine/x86_64-windows
-  for file in "$folder"/*.exe "$folder"/*.dll "$folder"/*/*.dll; do
-    $triple-objdump -p "$file" | sed -n 's/^\s*DLL Name: //p'
-  done | sort -fu | while read -r dll; do
-    [[ -e $folder/$dll ]] && continue
-    [[ -n $(find "$system" -maxdepth 1 -iname "$dll" -print -quit 2>/dev/null) ]] && continue
-    [[ $dll == api-ms-win-* ]] && continue  # parts of Windows' own libraries
-    printf '%s ' "$dll"
-  done
+# The downloads, as CPack names them after the project's version.
+download() {
+  local found=("$build/dist"/Vokabix2-*-"$1")
+  ((${#found[@]} == 1)) || fail "not one $1 in $build/dist: run the step pack"
+  echo "${found[0]}"
 }
 
 step_pack() {
-  local dist=$build/dist name=Vokabix2-$version-windows
-  local folder=$dist/$name p
-  rm -rf "$dist" && mkdir -p "$folder/platforms" "$folder/styles"
-  for p in "${programs[@]}"; do
-    cp "$build/windows/$(exe_path "$p")" "$folder/"
-  done
-  # The plugins Qt loads at start: the Windows platform and its native style.
-  cp "$qt/plugins/platforms/qwindows.dll" "$folder/platforms/"
-  cp "$qt/plugins/styles/qwindowsvistastyle.dll" "$folder/styles/"
-  copy_dlls "$folder" "$folder"/*.exe "$folder"/platforms/*.dll "$folder"/styles/*.dll
-  local missing
-  missing=$(missing_dlls "$folder")
-  [[ -z $missing ]] || fail "no DLL found for: $missing"
-  "$triple-strip" "$folder"/*.exe "$folder"/*.dll "$folder"/*/*.dll
-  sed 's/$/\r/' "$root/packaging/windows/LIESMICH.txt" >"$folder/LIESMICH.txt" # for Notepad
-  (cd "$folder" && find . -type f | sort | sed 's|^\./||')
-  say "packing $name.zip"
-  (cd "$dist" && rm -f "$name.zip" && zip -q -r -X "$name.zip" "$name")
-  unzip -l "$dist/$name.zip" | tail -n 1
-
-  say "building Vokabix2-$version-setup.exe"
-  cp "$root/packaging/windows/vokabix2.ico" "$dist/"
-  # The setup installs and the uninstaller removes exactly the files of the zip.
-  local rel
-  : >"$dist/files.nsh"
-  : >"$dist/unfiles.nsh"
-  while read -r rel; do
-    local win=${rel//\//\\}
-    if [[ $rel == */* ]]; then
-      echo "SetOutPath \"\$INSTDIR\\${win%\\*}\"" >>"$dist/files.nsh"
-    else
-      echo "SetOutPath \"\$INSTDIR\"" >>"$dist/files.nsh"
-    fi
-    echo "File \"$folder/$rel\"" >>"$dist/files.nsh"
-    echo "Delete \"\$INSTDIR\\$win\"" >>"$dist/unfiles.nsh"
-  done < <(cd "$folder" && find . -type f | sort | sed 's|^\./||')
-  echo 'RMDir "$INSTDIR\platforms"' >>"$dist/unfiles.nsh"
-  echo 'RMDir "$INSTDIR\styles"' >>"$dist/unfiles.nsh"
-  makensis -V2 -DVERSION="$version" -DOUTFILE="$dist/Vokabix2-$version-setup.exe" \
-    -DFILES="$dist/files.nsh" -DUNFILES="$dist/unfiles.nsh" -DICON="$dist/vokabix2.ico" \
-    "$root/packaging/windows/vokabix2.nsi" || fail "makensis"
-  ls -l "$dist/$name.zip" "$dist/Vokabix2-$version-setup.exe"
+  local dist=$build/dist
+  [[ -f $build/windows/CPackConfig.cmake ]] || fail "no Windows build in $build/windows: run the step build first"
+  rm -rf "$dist" && mkdir -p "$dist"
+  say "installing into the zip's folder and the setup with CPack (ZIP, NSIS; log $build/cpack.log)"
+  "${nice[@]}" cpack --config "$build/windows/CPackConfig.cmake" -B "$dist" >"$build/cpack.log" 2>&1 ||
+    fail "cpack, see $build/cpack.log"
+  local zip setup
+  zip=$(download windows.zip)
+  setup=$(download setup.exe)
+  unzip -Z1 "$zip"
+  unzip -l "$zip" | tail -n 1
+  ls -l "$zip" "$setup"
 }
 # The proof runs on a virtual X display, in a fresh Wine prefix whose user
 # folder has an umlaut, an "ß" and a blank in its name.
 step_prove() {
-  local dist=$build/dist
-  [[ -f $dist/Vokabix2-$version-setup.exe ]] || fail "no setup: run the step pack first"
+  download setup.exe >/dev/null
   local work
   work=$(mktemp -d /tmp/vokabix2-wine.XXXXXX)
   # -a picks a free display number.
@@ -280,7 +254,9 @@ step_prove() {
 }
 
 step_prove-on-display() {
-  local work=$1 dist=$build/dist t0
+  local work=$1 t0 setup zip
+  setup=$(download setup.exe)
+  zip=$(download windows.zip)
   export WINEARCH=win64 WINEPREFIX=$work/prefix WINEDEBUG=-all USER="Schüler Weiß"
   # No downloads of Mono or Gecko: nothing here needs them.
   export WINEDLLOVERRIDES="mscoree,mshtml="
@@ -300,14 +276,14 @@ step_prove-on-display() {
   say "fresh Wine prefix with the user folder \"$winprofile\" ($(($(date +%s) - t0)) s)"
 
   t0=$(date +%s)
-  "${nice[@]}" wine "$dist/Vokabix2-$version-setup.exe" /S
+  "${nice[@]}" wine "$setup" /S
   wineserver -w
   local appdir="$profile/AppData/Local/Programs/Vokabix2"
   local menu="$profile/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Vokabix2"
   local vocab="$profile/Documents/Vokabix2"
   local f
   for f in vokabix2.exe seitenimport.exe vokabix2-liste.exe vokabix2-wortlisten.exe vokabix2-verlauf.exe \
-    platforms/qwindows.dll styles/qwindowsvistastyle.dll Deinstallieren.exe; do
+    platforms/qwindows.dll styles/qwindowsvistastyle.dll LIESMICH.txt vokabix2.ico Deinstallieren.exe; do
     [[ -f $appdir/$f ]] || fail "the setup did not install $f"
   done
   [[ -d $vocab ]] || fail "the setup did not make the vocabulary folder"
@@ -336,7 +312,7 @@ step_prove-on-display() {
       say "$(grep -E '^Totals:' "$work/$test.log") $test under Wine ($(($(date +%s) - t0)) s)"
       grep -a '^QINFO' "$work/$test.log" | sed 's/^QINFO *: /    /' || true # what a test reports, such as the crash test's kills
     else
-      sed -n '/^FAIL\|^QWARN\|^QFATAL/,+3p' "$work/$test.log" | head -n 40
+      grep -a -m 40 -A 3 -E '^(FAIL|QWARN|QFATAL)' "$work/$test.log" || true
       say "FAILED $test under Wine: $(grep -E '^Totals:' "$work/$test.log" || tail -n 3 "$work/$test.log")"
       failed+=("$test")
     fi
@@ -351,16 +327,16 @@ step_prove-on-display() {
   wine start /unix "$menu/Vokabix2.lnk"
   local id="" tries=0
   while [[ -z $id ]] && ((tries < 600)); do
-    id=$(xdotool search --onlyvisible --name '^Vokabix 2$' 2>/dev/null | head -n 1) || true
+    id=$(first_line xdotool search --onlyvisible --name '^Vokabix 2$' 2>/dev/null) || true
     sleep 0.1
     tries=$((tries + 1))
   done
   [[ -n $id ]] || fail "the trainer's main window did not appear within 60 s"
   say "the installed trainer shows its main window on 100000 words after $(($(date +%s) - t0)) s"
   sleep 2 # let it paint
-  mkdir -p "$root/docs/screenshots"
-  import -window root -crop "$(window_box "$id" 40)" +repage "$root/docs/screenshots/windows-main-window.png"
-  say "screenshot: docs/screenshots/windows-main-window.png"
+  # Into the build folder: the README's picture is replaced by hand when it should change.
+  import -window root -crop "$(window_box "$id" 40)" +repage "$build/windows-main-window.png"
+  say "screenshot: $build/windows-main-window.png"
   # Esc closes the main window, which ends the trainer and writes its settings.
   xdotool windowactivate --sync "$id" key Escape 2>/dev/null || xdotool key --window "$id" Escape
   tries=0
@@ -388,8 +364,8 @@ step_prove-on-display() {
   cmp "$work/linux-100000.csv" "$work/windows-100000.csv" || fail "export of 100000 words differs"
   # The portable zip, unpacked as onto a stick: its programs find all they load beside them.
   local stick="$work/USB-Stick Ü"
-  mkdir -p "$stick" && unzip -q "$dist/Vokabix2-$version-windows.zip" -d "$stick"
-  (cd "$sample" && wine "$stick/Vokabix2-$version-windows/vokabix2-liste.exe" export --progress -o zip.csv)
+  mkdir -p "$stick" && unzip -q "$zip" -d "$stick"
+  (cd "$sample" && wine "$stick/$(basename "$zip" .zip)/vokabix2-liste.exe" export --progress -o zip.csv)
   cmp "$sample/linux.csv" "$sample/zip.csv" || fail "the zip's vokabix2-liste.exe exports otherwise"
   say "vokabix2-liste.exe export = Linux export byte for byte (installed and from the unpacked zip): sample $(stat -c %s "$sample/linux.csv") bytes, page 12 $(stat -c %s "$sample/linux-12.tsv") bytes, 100000 words $(stat -c %s "$work/linux-100000.csv") bytes ($(($(date +%s) - t0)) s)"
 
@@ -401,7 +377,7 @@ step_prove-on-display() {
     sleep 0.3
     tries=$((tries + 1))
   done
-  [[ ! -e $appdir ]] || fail "the uninstaller left $(find "$appdir" | head -n 5)"
+  [[ ! -e $appdir ]] || fail "the uninstaller left $(find "$appdir" | sed -n 1,5p)"
   [[ ! -e $menu ]] || fail "the uninstaller left the start-menu entries"
   [[ $(sha256sum <"$vocab/vokabix2.dat") == "$before" && -f $vocab/Vokabix2.ini ]] ||
     fail "the uninstaller touched the vocabulary folder"
@@ -419,17 +395,21 @@ window_box() {
 
 [[ $(id -u) -eq 0 ]] || fail "run as root (it installs Debian packages)"
 if [[ ${1:-} == prove-on-display ]]; then # the proof's second half, under xvfb-run
+  step=prove
   step_prove-on-display "$2"
   exit
 fi
 steps=("$@")
 ((${#steps[@]})) || steps=(packages qt build pack prove)
-total=$(date +%s)
-for s in "${steps[@]}"; do
-  declare -F "step_$s" >/dev/null || fail "unknown step $s"
-  say "== step $s"
-  t=$(date +%s)
-  "step_$s"
-  say "== step $s passed in $(($(date +%s) - t)) s"
+for step in "${steps[@]}"; do
+  declare -F "step_$step" >/dev/null || fail "unknown step $step (packages qt build pack prove)"
 done
+total=$(date +%s)
+for step in "${steps[@]}"; do
+  say "== step $step"
+  t=$(date +%s)
+  "step_$step"
+  say "== step $step passed in $(($(date +%s) - t)) s"
+done
+step=end
 say "all done in $(($(date +%s) - total)) s"
