@@ -116,7 +116,7 @@ public:
         }
         const QStringList positional = parser.positionalArguments();
         if (positional.isEmpty())
-            return usage(QStringLiteral("Bitte einen Befehl angeben: export, import, pdf oder merge."));
+            return usage(QStringLiteral("Bitte einen Befehl angeben: export, import, pdf, merge oder bericht."));
         Command c;
         c.name = positional.first();
         // merge has a parser of its own, which only sees it in first place.
@@ -124,7 +124,7 @@ public:
             return usage(QStringLiteral("Bei merge stehen die Optionen hinter dem Befehl: "
                                         "vokabix2-liste merge [KOPIE]... [--file WORTDATEI]"));
         if (c.name != u"export" && c.name != u"import" && c.name != u"pdf")
-            return usage(QStringLiteral("Den Befehl „%1“ gibt es nicht; möglich sind export, import, pdf und merge.").arg(c.name));
+            return usage(QStringLiteral("Den Befehl „%1“ gibt es nicht; möglich sind export, import, pdf, merge und bericht.").arg(c.name));
         const bool isImport = c.name == u"import";
         if (positional.size() != (isImport ? 2 : 1))
             return usage(isImport ? QStringLiteral("Bitte genau eine Liste zum Importieren angeben.")
