@@ -263,13 +263,16 @@ std::optional<Journal> decode(const QByteArray &in)
     return j;
 }
 
+bool sizeFits(const Journal &j, qint64 size)
+{
+    // Cutting is one step; growing may stop anywhere between the two lengths.
+    return size == j.oldSize || size == j.newSize || (j.newSize > j.oldSize && size > j.oldSize && size < j.newSize);
+}
+
 Match compare(const Journal &j, const QByteArray &file)
 {
     const qint64 size = file.size();
-    // Cutting is one step; growing may stop anywhere between the two lengths.
-    const bool sizeFits = size == j.oldSize || size == j.newSize
-        || (j.newSize > j.oldSize && size > j.oldSize && size < j.newSize);
-    if (!sizeFits || size < j.from || sha1(file.constData(), j.from) != j.frontHash)
+    if (!sizeFits(j, size) || size < j.from || sha1(file.constData(), j.from) != j.frontHash)
         return Match::Other;
     const QByteArrayView rest(file.constData() + j.from, size - j.from);
     if (size == j.oldSize && rest == QByteArrayView(j.oldBytes))
@@ -313,12 +316,17 @@ bool pending(const QString &path)
     const QString journalPath = journalPathFor(path);
     if (QFileInfo::exists(journalPath) || QFileInfo::exists(passingNameOf(journalPath)))
         return true;
-    // Another journal counts only while its own file is gone (a renamed folder).
+    // Another journal counts only while its own file is gone (a renamed folder)
+    // and this file has a length its change could have left: a journal of an
+    // unplugged stick must not make every read here wait for the lock.
+    const QFileInfo file(path);
+    if (!file.exists())
+        return false;
     for (const QString &name : osfile::namesIn(folder())) {
         if (!name.endsWith(kSuffix))
             continue;
         const std::optional<Journal> journal = decode(readFile(folder() + u'/' + name));
-        if (journal && !QFileInfo::exists(QFile::decodeName(journal->path)))
+        if (journal && !QFileInfo::exists(QFile::decodeName(journal->path)) && sizeFits(*journal, file.size()))
             return true;
     }
     return false;

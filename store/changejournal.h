@@ -39,6 +39,8 @@ enum class Match {
     Mixture,  // old and new bytes of that change, torn by a kill or power cut
     Other,    // anything else: changed since, or another file
 };
+// Whether a file of this length can be what the journal's change left.
+bool sizeFits(const Journal &journal, qint64 size);
 Match compare(const Journal &journal, const QByteArray &file);
 
 // What the recovery of one word file found.

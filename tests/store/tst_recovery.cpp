@@ -398,6 +398,22 @@ private slots:
         QCOMPARE(latinOf(recordsOf(folder.read(kWordFile))), latinOf(kCopied) << "navis");
     }
 
+    // A journal whose file is gone (a stick unplugged) is pending only for a
+    // file of a length its change could have left.
+    void journalOfAGoneFileLooksOnlyAtFittingLengths()
+    {
+        TestFolder folder;
+        QVERIFY(QDir(folder.path()).mkpath(QStringLiteral("stick")));
+        const QString onStick = folder.file(QStringLiteral("stick/vokabix2.dat"));
+        folder.write(QStringLiteral("stick/vokabix2.dat"), fileBytes(kOld));
+        cutOffInPlace(onStick);
+        QVERIFY(QDir(folder.file(QStringLiteral("stick"))).removeRecursively());
+        folder.write(kWordFile, fileBytes(kCopied));
+        QVERIFY(!FileChange::hasUnfinishedChange(folder.file(kWordFile)));
+        folder.write(kWordFile, fileBytes(kOld));
+        QVERIFY(FileChange::hasUnfinishedChange(folder.file(kWordFile)));
+    }
+
     // A relative cache folder is not used: every program must find the journal.
     void journalFolderIsAbsolute()
     {
