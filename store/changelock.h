@@ -2,7 +2,6 @@
 
 #include "osfile.h"
 
-#include <QLockFile>
 #include <QString>
 #include <QStringList>
 
@@ -35,13 +34,15 @@ public:
 
 private:
     enum class FileLock { Held, Busy, Unavailable };
+    enum class LockFile { Taken, Held, Impossible };
 
     void take(int waitMs, bool lockFile);
+    LockFile takeLockFile(const QString &lockPath);
     FileLock lockFile();
 
     QString m_path;
     QString m_target;
-    QLockFile m_lock;
+    osfile::Handle m_lockFile = osfile::kNoHandle;  // the lock file beside it
     osfile::Handle m_fileLock = osfile::kNoHandle;
     QStringList m_messages;
     bool m_wordFile = true;  // the word file, with its lock file

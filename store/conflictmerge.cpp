@@ -7,7 +7,6 @@
 #include "storemessages.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 #include <cerrno>
@@ -29,35 +28,55 @@ QString nameOf(const QString &path)
 class WholeFile
 {
 public:
-    explicit WholeFile(const QString &path) : m_file(path)
+    explicit WholeFile(const QString &path)
     {
-        if (!m_file.open(QIODevice::ReadOnly))
+        m_handle = osfile::open(path, osfile::Mode::ReadOnly);
+        if (m_handle == osfile::kNoHandle) {
+            m_error = osfile::lastError();
             return;
-        const qint64 size = m_file.size();
-        if (uchar *mapped = size > 0 ? m_file.map(0, size) : nullptr)
-            m_bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(mapped), size);
-        else
-            m_bytes = m_file.readAll();
-        m_read = m_file.error() == QFileDevice::NoError;
+        }
+        const qint64 size = osfile::size(m_handle);
+        if (size < 0) {
+            m_error = osfile::lastError();
+            return;
+        }
+        if (const char *mapped = osfile::map(m_handle, size)) {
+            m_mapped = mapped;
+            m_mappedSize = size;
+            m_bytes = QByteArray::fromRawData(mapped, size);
+            return;
+        }
+        QByteArray bytes(size, Qt::Uninitialized);
+        const qint64 read = osfile::readAt(m_handle, bytes.data(), size, 0);
+        if (read != size) {
+            // Shorter than its size: cut while we read, a fault of the disk.
+            m_error = read < 0 ? osfile::lastError() : EIO;
+            return;
+        }
+        m_bytes = bytes;
     }
-
-    bool read() const { return m_read; }
-    // Why it could not be read, in German words.
-    QString errorString() const
+    ~WholeFile()
     {
-        const QFileInfo info(m_file.fileName());
-        const int error = !info.exists() ? ENOENT
-            : info.isDir()               ? EISDIR
-            : !info.isReadable()         ? EACCES
-                                         : EIO;
-        return storemessages::errorWords(error);
+        m_bytes.clear();
+        if (m_mapped)
+            osfile::unmap(m_mapped, m_mappedSize);
+        if (m_handle != osfile::kNoHandle)
+            osfile::close(m_handle);
     }
+    WholeFile(const WholeFile &) = delete;
+    WholeFile &operator=(const WholeFile &) = delete;
+
+    bool read() const { return m_handle != osfile::kNoHandle && m_error == 0; }
+    // Why it could not be read, in German words.
+    QString errorString() const { return storemessages::errorWords(m_error ? m_error : EIO); }
     const QByteArray &bytes() const { return m_bytes; }
 
 private:
-    QFile m_file;
+    osfile::Handle m_handle = osfile::kNoHandle;
+    const char *m_mapped = nullptr;
+    qint64 m_mappedSize = 0;
     QByteArray m_bytes;
-    bool m_read = false;
+    int m_error = 0;
 };
 
 // The reason why a copy is no word file to merge, or nothing.

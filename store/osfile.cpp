@@ -9,6 +9,8 @@
 #include <fcntl.h>
 #include <climits>
 #include <csignal>
+#include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -230,7 +232,19 @@ bool tryLock(Handle handle)
     } while (result != 0 && errno == EINTR);
     if (result != 0 && errno == EACCES)
         errno = EAGAIN;  // some systems say a held lock this way
-    return result == 0;
+    if (result != 0)
+        return false;
+    // Qt's lock files are held with a BSD lock, which the lock above does not
+    // see: with both, a lock file is held against every program alike.
+    do {
+        result = ::flock(handle, LOCK_EX | LOCK_NB);
+    } while (result != 0 && errno == EINTR);
+    if (result == 0 || errno != EWOULDBLOCK)
+        return true;  // a system without BSD locks keeps the first alone
+    whole.l_type = F_UNLCK;
+    ::fcntl(handle, F_OFD_SETLK, &whole);
+    errno = EAGAIN;
+    return false;
 }
 
 bool processRuns(qint64 pid)
@@ -257,6 +271,19 @@ QStringList namesIn(const QString &folderPath)
 int lastError()
 {
     return errno;
+}
+
+const char *map(Handle handle, qint64 size)
+{
+    if (size <= 0)
+        return nullptr;
+    void *data = ::mmap(nullptr, size_t(size), PROT_READ, MAP_SHARED, handle, 0);
+    return data == MAP_FAILED ? nullptr : static_cast<const char *>(data);
+}
+
+bool unmap(const char *data, qint64 size)
+{
+    return ::munmap(const_cast<char *>(data), size_t(size)) == 0;
 }
 
 } // namespace sys

@@ -67,14 +67,19 @@ struct Calls
     // itself when it names nothing.
     QString (*resolved)(const QString &path);
     // An exclusive lock of the file, held by this open handle until it is
-    // closed (an open file description lock of the whole file; on Windows,
-    // whose locks bar reading, of one byte far beyond its end). False with
+    // closed (an open file description lock of the whole file and a BSD lock,
+    // the kind Qt's lock files hold; on Windows, whose locks bar reading, of
+    // one byte far beyond its end). False with
     // EAGAIN while another holds it, with another error where the system
     // cannot lock this file.
     bool (*tryLock)(Handle handle);
     // True while a process of that number runs, whoever its user.
     bool (*processRuns)(qint64 pid);
     int (*lastError)();
+    // The file's first `size` bytes in memory, read-only, without copying
+    // them; nullptr where the system cannot map this file (the caller reads).
+    const char *(*map)(Handle handle, qint64 size);
+    bool (*unmap)(const char *data, qint64 size);
 };
 
 // The system's own calls.
@@ -105,9 +110,11 @@ inline QString resolved(const QString &path) { return calls().resolved(path); }
 inline bool tryLock(Handle handle) { return calls().tryLock(handle); }
 inline bool processRuns(qint64 pid) { return calls().processRuns(pid); }
 inline int lastError() { return calls().lastError(); }
+inline const char *map(Handle handle, qint64 size) { return calls().map(handle, size); }
+inline bool unmap(const char *data, qint64 size) { return calls().unmap(data, size); }
 
 // Faults a test plants by swapping the table (osfiletesting.cpp).
-enum class Call { Sync, SyncFolder, Rename, Truncate, Write, Link, Lock, Chown, Remove };
+enum class Call { Sync, SyncFolder, Rename, Truncate, Write, Link, Lock, Chown, Remove, Map };
 // `call` fails once with `error`.
 void failNextForTesting(Call call, int error);
 // Writes fail with `error` once `bytes` more were written, as on a disk that

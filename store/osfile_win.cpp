@@ -483,5 +483,27 @@ int lastError()
     return errno;
 }
 
+const char *map(Handle handle, qint64 size)
+{
+    if (size <= 0)
+        return nullptr;
+    const HANDLE mapping = CreateFileMappingW(win32(handle), nullptr, PAGE_READONLY, 0, 0, nullptr);
+    if (!mapping) {
+        failed();
+        return nullptr;
+    }
+    // The view keeps the mapping alive once its handle is closed.
+    void *data = MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, SIZE_T(size));
+    if (!data)
+        failed();
+    CloseHandle(mapping);
+    return static_cast<const char *>(data);
+}
+
+bool unmap(const char *data, qint64)
+{
+    return UnmapViewOfFile(data) || failed();
+}
+
 } // namespace sys
 } // namespace osfile

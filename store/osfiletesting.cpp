@@ -5,6 +5,7 @@
 #include "osfile.h"
 
 #include <QFileInfo>
+#include <QSet>
 
 #include <array>
 #include <cerrno>
@@ -35,6 +36,8 @@ QString resolved(const QString &path);
 bool tryLock(Handle handle);
 bool processRuns(qint64 pid);
 int lastError();
+const char *map(Handle handle, qint64 size);
+bool unmap(const char *data, qint64 size);
 } // namespace sys
 
 const Calls &systemCalls()
@@ -44,7 +47,7 @@ const Calls &systemCalls()
                              &sys::syncFolder,   &sys::createBeside, &sys::makeFolder,  &sys::removeFolder,
                              &sys::rename,       &sys::link,        &sys::remove,       &sys::namesIn,
                              &sys::isFileAt,     &sys::identify,    &sys::resolved,     &sys::tryLock,
-                             &sys::processRuns,  &sys::lastError};
+                             &sys::processRuns,  &sys::lastError,   &sys::map,          &sys::unmap};
     return table;
 }
 
@@ -52,10 +55,14 @@ namespace {
 
 Calls current = systemCalls();
 
-std::array<int, 9> pendingFaults{};  // an error number per Call, 0 for none
+std::array<int, 10> pendingFaults{};  // an error number per Call, 0 for none
 qint64 writeBudget = -1;             // bytes until writes fail; -1: no limit
 int writeBudgetError = 0;
 QString refusingFolder;
+// Lock files open now: planted write faults are meant for the change's own
+// bytes, so these pass them by (a lock file that cannot be written is a case
+// of its own: the change goes on with the lock of the file itself).
+QSet<Handle> lockFiles;
 
 const Calls &real()
 {
@@ -87,11 +94,22 @@ Handle open(const QString &path, Mode mode)
     const bool creates = mode == Mode::CreateEmpty || mode == Mode::CreateNew || mode == Mode::AppendOrCreate;
     if (creates && !QFileInfo::exists(path) && refused(path))
         return kNoHandle;
-    return real().open(path, mode);
+    const Handle handle = real().open(path, mode);
+    if (handle != kNoHandle && mode == Mode::CreateNew && path.endsWith(QLatin1String(".lock")))
+        lockFiles.insert(handle);
+    return handle;
+}
+
+bool close(Handle handle)
+{
+    lockFiles.remove(handle);
+    return real().close(handle);
 }
 
 bool writeAt(Handle handle, const char *data, qint64 size, qint64 offset)
 {
+    if (lockFiles.contains(handle))
+        return real().writeAt(handle, data, size, offset);
     if (injected(Call::Write))
         return false;
     if (writeBudget < 0)
@@ -164,11 +182,17 @@ bool tryLock(Handle handle)
     return !injected(Call::Lock) && real().tryLock(handle);
 }
 
+const char *map(Handle handle, qint64 size)
+{
+    return injected(Call::Map) ? nullptr : real().map(handle, size);
+}
+
 // The table with the faults in front of the system's calls.
 void plantFaults()
 {
     current = systemCalls();
     current.open = &open;
+    current.close = &close;
     current.writeAt = &writeAt;
     current.truncate = &truncate;
     current.sync = &sync;
@@ -180,6 +204,7 @@ void plantFaults()
     current.link = &link;
     current.remove = &remove;
     current.tryLock = &tryLock;
+    current.map = &map;
 }
 
 } // namespace

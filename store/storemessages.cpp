@@ -263,6 +263,11 @@ QString tailMovedAside(const QString &wordFile, qint64 bytes, const QString &res
         .arg(restFile);
 }
 
+QString endsInsideRecord()
+{
+    return QStringLiteral("Lesefehler: Die Wörterdatei endet mitten in einem Eintrag.");
+}
+
 QString notOpen()
 {
     return QStringLiteral("Die Wörterdatei ist nicht geöffnet.");

@@ -49,6 +49,7 @@ QString consistency();
 QString pageTooLong(qint32 page, int capacity);
 QString tailMovedAside(const QString &wordFile, qint64 bytes, const QString &restFile);
 QString notOpen();
+QString endsInsideRecord();
 QString badPosition();
 QString startRollBackFailed(const QString &wordFile, const QString &reason);
 enum class StartStep { Lock, Rest, Cut, Reopen };

@@ -5,12 +5,14 @@
 #include "conflictmerge.h"
 #include "dailybackup.h"
 #include "fileerror.h"
+#include "osfile.h"
 #include "records.h"
 #include "testfolder.h"
 #include "twort.h"
 #include "wordmerge.h"
 
 #include <QLockFile>
+#include <cerrno>
 #include <QTest>
 
 Q_DECLARE_METATYPE(QVector<TWort>)
@@ -237,6 +239,20 @@ private slots:
         QVERIFY(!second.wroteWordFile);
         QCOMPARE(folder.read(kWordFile), afterFirst);
         QCOMPARE(folder.read(QStringLiteral("Sicherungen/vokabix2.sync-conflict-20261217-101500-ABCDEF7-2.dat")), copy);
+    }
+
+    // A file the system cannot map (a network share, a special file system)
+    // is read instead: the same merge.
+    void copyReadWhereItCannotBeMapped()
+    {
+        TestFolder folder;
+        folder.write(kWordFile, fileBytes({amicus()}));
+        folder.write(kCopy, fileBytes({amicus(), corpus()}));
+        osfile::failNextForTesting(osfile::Call::Map, ENODEV);
+        const conflictmerge::Outcome outcome =
+            conflictmerge::mergeCopies(folder.file(kWordFile), {folder.file(kCopy)}, false);
+        QVERIFY(outcome.wroteWordFile);
+        QVERIFY(sameRecordsInAnyOrder(recordsOf(folder.read(kWordFile)), {amicus(), corpus()}));
     }
 
     // Copies of two tools in one change: each merged into what the ones

@@ -1,3 +1,4 @@
+#include "changelock.h"
 #include "fileerror.h"
 #include "helperprogram.h"
 #include "osfile.h"
@@ -158,6 +159,7 @@ private slots:
     void failedWriteBackKeepsFileAndLists();
     void writeBackTakesLock_data();
     void writeBackTakesLock();
+    void heldLockFileReadsAsQtLock();
     void emptyWriteBackTakesNoLock();
     void appendRecordsRepairsAndAppends();
     void appendBetweenLoadAndWriteBack();
@@ -514,17 +516,36 @@ void TestWordStore::failedWriteBackKeepsFileAndLists()
     QCOMPARE(folder.read(kWordFile), fileBytes({edited[0], file[1], edited[1]}));
 }
 
+// How another program's lock file is met: `contents` of the lock file
+// ("live" a lock held by Qt's own lock file in this process), its age in
+// seconds, and whether the write-back must wait for it (and give up).
 void TestWordStore::writeBackTakesLock_data()
 {
-    QTest::addColumn<bool>("ownerAlive");
-    QTest::newRow("held_by_live_owner_refused") << true;
+    const QByteArray host = QSysInfo::machineHostName().toUtf8();
+    const QByteArray otherMachine = "\nvokabix2\nanderer-rechner\n0123456789abcdef\nboot\n";
+    QTest::addColumn<QByteArray>("contents");
+    QTest::addColumn<int>("ageSeconds");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("held_by_live_owner_refused") << QByteArray("live") << 0 << true;
+    // Even old, a lock its owner still holds is never taken away.
+    QTest::newRow("held_long_by_live_owner_refused") << QByteArray("live") << 60 << true;
     // A process killed between creating the lock file and filling it.
-    QTest::newRow("left_empty_by_dead_owner_taken") << false;
+    QTest::newRow("left_empty_by_dead_owner_taken") << QByteArray() << 5 << false;
+    QTest::newRow("dead_process_of_this_computer_taken")
+        << QByteArray("999999\nvokabix2\n" + host + "\n") << 0 << false;
+    QTest::newRow("process_of_an_earlier_boot_taken")
+        << QByteArray(QByteArray::number(QCoreApplication::applicationPid()) + "\nvokabix2\n" + host + "\n"
+                      + QSysInfo::machineUniqueId() + "\nfrueherer-start\n")
+        << 0 << false;
+    QTest::newRow("fresh_of_another_computer_refused") << QByteArray("4242" + otherMachine) << 0 << true;
+    QTest::newRow("old_of_another_computer_taken") << QByteArray("4242" + otherMachine) << 60 << false;
 }
 
 void TestWordStore::writeBackTakesLock()
 {
-    QFETCH(bool, ownerAlive);
+    QFETCH(QByteArray, contents);
+    QFETCH(int, ageSeconds);
+    QFETCH(bool, refused);
     TestFolder folder;
     const QVector<TWort> file{word(3, "sol", "Sonne")};
     folder.write(kWordFile, fileBytes(file));
@@ -536,25 +557,50 @@ void TestWordStore::writeBackTakesLock()
 
     const QString lockName = folder.file(QStringLiteral("vokabix2.dat.lock"));
     QLockFile importer(lockName);
-    if (ownerAlive) {
+    if (contents == "live")
         QVERIFY(importer.lock());
-        store.lockTimeoutMs = 300;
+    else
+        folder.write(QStringLiteral("vokabix2.dat.lock"), contents);
+    if (ageSeconds > 0) {
+        QFile lock(lockName);
+        QVERIFY(lock.open(QIODevice::ReadWrite));
+        QVERIFY(lock.setFileTime(QDateTime::currentDateTime().addSecs(-ageSeconds),
+                                 QFileDevice::FileModificationTime));
+    }
+    store.lockTimeoutMs = refused ? 300 : 3000;
+    if (refused) {
         QVERIFY_THROWS_EXCEPTION(FileError, store.SpeichereWoerter());
         QCOMPARE(folder.read(kWordFile), fileBytes(file));
         QCOMPARE(store.Anzahl, 1);
+        QVERIFY(QFile::exists(lockName));
         importer.unlock();
-    } else {
-        folder.write(QStringLiteral("vokabix2.dat.lock"), QByteArray());
-        QFile lock(lockName);
-        QVERIFY(lock.open(QIODevice::ReadWrite));
-        QVERIFY(lock.setFileTime(QDateTime::currentDateTime().addSecs(-5),
-                                 QFileDevice::FileModificationTime));
-        lock.close();
-        store.lockTimeoutMs = 3000;
+        QFile::remove(lockName);
     }
     store.SpeichereWoerter();
     QCOMPARE(folder.read(kWordFile), changed);
     QVERIFY(!QFile::exists(lockName));
+}
+
+// The lock file a change holds says who holds it as Qt's lock files do, so
+// that a program locking with Qt's own lock file waits for it.
+void TestWordStore::heldLockFileReadsAsQtLock()
+{
+    TestFolder folder;
+    folder.write(kWordFile, fileBytes({word(3, "sol", "Sonne")}));
+    ChangeLock lock(folder.file(kWordFile), folder.file(kWordFile), 1000, true);
+    QLockFile other(folder.file(QStringLiteral("vokabix2.dat.lock")));
+    qint64 pid = 0;
+    QString host, program;
+    QVERIFY(other.getLockInfo(&pid, &host, &program));
+    QCOMPARE(pid, QCoreApplication::applicationPid());
+    QCOMPARE(host, QSysInfo::machineHostName());
+    QVERIFY(!other.tryLock(100));
+    QCOMPARE(other.error(), QLockFile::LockFailedError);
+    other.setStaleLockTime(1);
+    QTest::qWait(20);
+    QVERIFY2(!other.tryLock(0), "a held lock file was taken for a leftover");
+    lock.release();
+    QVERIFY(other.tryLock(0));
 }
 
 void TestWordStore::emptyWriteBackTakesNoLock()
