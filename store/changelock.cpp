@@ -91,7 +91,7 @@ bool removeStale(const QString &lockPath)
     if (apparentlyStale(lockPath)) {
         const osfile::Handle held = osfile::open(lockPath, osfile::Mode::ReadWrite);
         if (held != osfile::kNoHandle) {
-            removed = osfile::tryLock(held) && osfile::remove(lockPath);
+            removed = osfile::tryLock(held, osfile::LockKind::LockFile) && osfile::remove(lockPath);
             osfile::close(held);
         }
     }
@@ -119,7 +119,12 @@ ChangeLock::ChangeLock(const QString &path, const QString &target, int waitMs, b
     const QFileInfo info(m_target);
     if (info.exists() && !(info.permissions() & (QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther)))
         throw FileError(storemessages::writeProtected(m_path, lockFile));
-    take(waitMs, lockFile);
+    try {
+        take(waitMs, lockFile);
+    } catch (...) {
+        release();  // no destructor runs for a lock that was never made
+        throw;
+    }
 }
 
 ChangeLock::~ChangeLock()
@@ -190,7 +195,7 @@ ChangeLock::LockFile ChangeLock::takeLockFile(const QString &lockPath)
         return osfile::lastError() == EEXIST ? LockFile::Held : LockFile::Impossible;
     // Held while the change lasts, so that nobody takes it for a leftover;
     // a system without such locks only loses that safeguard.
-    osfile::tryLock(file);
+    osfile::tryLock(file, osfile::LockKind::LockFile);
     const QByteArray contents = lockFileContents();
     if (!osfile::writeAt(file, contents.constData(), contents.size(), 0)) {
         osfile::remove(lockPath);

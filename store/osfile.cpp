@@ -219,32 +219,28 @@ QString resolved(const QString &path)
     return result;
 }
 
-bool tryLock(Handle handle)
+bool tryLock(Handle handle, LockKind kind)
 {
+    int result;
+    if (kind == LockKind::LockFile) {
+        do {
+            result = ::flock(handle, LOCK_EX | LOCK_NB);
+        } while (result != 0 && errno == EINTR);
+        if (result != 0 && errno == EWOULDBLOCK)
+            errno = EAGAIN;
+        return result == 0;
+    }
     struct flock whole = {};
     whole.l_type = F_WRLCK;
     whole.l_whence = SEEK_SET;
     whole.l_start = 0;
     whole.l_len = 0;  // to the end, however far it grows
-    int result;
     do {
         result = ::fcntl(handle, F_OFD_SETLK, &whole);
     } while (result != 0 && errno == EINTR);
     if (result != 0 && errno == EACCES)
         errno = EAGAIN;  // some systems say a held lock this way
-    if (result != 0)
-        return false;
-    // Qt's lock files are held with a BSD lock, which the lock above does not
-    // see: with both, a lock file is held against every program alike.
-    do {
-        result = ::flock(handle, LOCK_EX | LOCK_NB);
-    } while (result != 0 && errno == EINTR);
-    if (result == 0 || errno != EWOULDBLOCK)
-        return true;  // a system without BSD locks keeps the first alone
-    whole.l_type = F_UNLCK;
-    ::fcntl(handle, F_OFD_SETLK, &whole);
-    errno = EAGAIN;
-    return false;
+    return result == 0;
 }
 
 bool processRuns(qint64 pid)

@@ -22,6 +22,8 @@ enum class Mode {
     AppendOrCreate,  // writes go to the end; created when missing
 };
 
+enum class LockKind { OwnFile, LockFile };
+
 struct Calls
 {
     Handle (*open)(const QString &path, Mode mode);
@@ -67,12 +69,12 @@ struct Calls
     // itself when it names nothing.
     QString (*resolved)(const QString &path);
     // An exclusive lock of the file, held by this open handle until it is
-    // closed (an open file description lock of the whole file and a BSD lock,
-    // the kind Qt's lock files hold; on Windows, whose locks bar reading, of
-    // one byte far beyond its end). False with
-    // EAGAIN while another holds it, with another error where the system
-    // cannot lock this file.
-    bool (*tryLock)(Handle handle);
+    // closed: for the word file an open file description lock of the whole
+    // file (network file systems pass it on), for a lock file a BSD lock (the
+    // kind Qt's lock files are held with); on Windows, whose locks bar
+    // reading, either is one byte far beyond the end. False with EAGAIN while
+    // another holds it, with another error where the system cannot lock this file.
+    bool (*tryLock)(Handle handle, LockKind kind);
     // True while a process of that number runs, whoever its user.
     bool (*processRuns)(qint64 pid);
     int (*lastError)();
@@ -107,7 +109,7 @@ inline QStringList namesIn(const QString &folderPath) { return calls().namesIn(f
 inline bool isFileAt(Handle handle, const QString &path) { return calls().isFileAt(handle, path); }
 inline bool identify(const QString &path, quint64 *device, quint64 *inode) { return calls().identify(path, device, inode); }
 inline QString resolved(const QString &path) { return calls().resolved(path); }
-inline bool tryLock(Handle handle) { return calls().tryLock(handle); }
+inline bool tryLock(Handle handle, LockKind kind = LockKind::OwnFile) { return calls().tryLock(handle, kind); }
 inline bool processRuns(qint64 pid) { return calls().processRuns(pid); }
 inline int lastError() { return calls().lastError(); }
 inline const char *map(Handle handle, qint64 size) { return calls().map(handle, size); }

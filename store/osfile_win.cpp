@@ -432,7 +432,7 @@ QString resolved(const QString &path)
     return QDir::fromNativeSeparators(result);
 }
 
-bool tryLock(Handle handle)
+bool tryLock(Handle handle, LockKind)
 {
     // Windows locks are mandatory: a locked byte cannot be read or written
     // through any other handle. The lock therefore covers one byte far beyond

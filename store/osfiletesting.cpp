@@ -33,7 +33,7 @@ QStringList namesIn(const QString &folderPath);
 bool isFileAt(Handle handle, const QString &path);
 bool identify(const QString &path, quint64 *device, quint64 *inode);
 QString resolved(const QString &path);
-bool tryLock(Handle handle);
+bool tryLock(Handle handle, LockKind kind);
 bool processRuns(qint64 pid);
 int lastError();
 const char *map(Handle handle, qint64 size);
@@ -177,9 +177,9 @@ bool remove(const QString &path)
     return !injected(Call::Remove) && real().remove(path);
 }
 
-bool tryLock(Handle handle)
+bool tryLock(Handle handle, LockKind kind)
 {
-    return !injected(Call::Lock) && real().tryLock(handle);
+    return !injected(Call::Lock) && real().tryLock(handle, kind);
 }
 
 const char *map(Handle handle, qint64 size)

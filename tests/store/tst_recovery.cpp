@@ -385,13 +385,13 @@ private slots:
         // Between opening the file and getting its lock, the holder puts a new
         // file in its place and lets go.
         osfile::Calls calls = osfile::calls();
-        calls.tryLock = [](osfile::Handle handle) {
+        calls.tryLock = [](osfile::Handle handle, osfile::LockKind kind) {
             if (holder != osfile::kNoHandle && handle != holder) {
                 osfile::systemCalls().rename(replacement, wordFile);
                 osfile::close(holder);
                 holder = osfile::kNoHandle;
             }
-            return osfile::systemCalls().tryLock(handle);
+            return osfile::systemCalls().tryLock(handle, kind);
         };
         osfile::setCalls(calls);
         appendRecords(kWordFile, {testWord(5, "navis", "Schiff")});
