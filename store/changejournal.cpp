@@ -305,6 +305,11 @@ QString folder()
     return QDir::cleanPath(base + QStringLiteral("/vokabix2"));
 }
 
+bool makeFolder()
+{
+    return makeFolders(folder());
+}
+
 QString journalPathFor(const QString &path)
 {
     const QByteArray key = sha1(QFile::encodeName(path).constData(), QFile::encodeName(path).size());

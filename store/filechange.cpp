@@ -84,6 +84,9 @@ void FileChange::recover()
         tell(kept);
     }
     const changejournal::Recovery recovery = changejournal::recover(m_target, fileHandle());
+    // Only once the word file holds what it will hold: the grown file follows it.
+    if (m_kind == Kind::WordFile && recovery.state != changejournal::Recovery::State::Stuck)
+        alongsidefile::settle(m_target);
     switch (recovery.state) {
     case changejournal::Recovery::State::KeptAside:
         tell(recovery.message);
@@ -139,10 +142,22 @@ FileChange::Output &FileChange::output()
 
 void FileChange::Output::write(const char *data, qint64 size)
 {
+    if (m_hash)
+        m_hash->addData(QByteArrayView(data, size));
+    m_size += size;
     if (m_file)
         m_file->write(data, size);
     else
         m_memory.append(data, size);
+}
+
+void FileChange::growAlongside(const QString &path, alongsidefile::BytesFor bytesFor)
+{
+    Q_ASSERT(m_output.m_size == 0);
+    m_alongsidePath = path;
+    m_alongsideBytes = std::move(bytesFor);
+    if (!m_output.m_hash)
+        m_output.m_hash.emplace(QCryptographicHash::Sha1);
 }
 
 void FileChange::copyFront(qint64 bytes)
@@ -258,9 +273,14 @@ void FileChange::commit()
         }
     }
     m_finished = true;
+    alongsidefile::Append grown;
     try {
+        if (m_alongsideBytes)
+            grown = alongsidefile::append(m_target, m_alongsidePath, m_alongsideBytes, m_output.m_size,
+                                          m_output.m_hash->result());
         commitByStrategy();
     } catch (...) {
+        alongsidefile::takeBack(grown);
         dailybackup::takeBack(backup);
         if (m_tailSaved)
             takeBackTail();
@@ -268,6 +288,7 @@ void FileChange::commit()
         // The change itself failed: that it would have been saved without a backup is not told.
         throw;
     }
+    alongsidefile::keep(grown);
     tell(backupFailure);
     m_output.m_file.reset();
     m_output.m_memory.clear();
@@ -295,7 +316,7 @@ FileError FileChange::told(const FileError &error, const QString &path)
 bool FileChange::hasUnfinishedChange(const QString &path)
 {
     const QString target = osfile::resolved(path);
-    return asidefiles::isCutOff(target) || changejournal::pending(target);
+    return asidefiles::isCutOff(target) || changejournal::pending(target) || alongsidefile::pending(target);
 }
 
 void FileChange::settleBeforeReading(const QString &path, int lockWaitMs, StoreNotify notify, Kind kind)

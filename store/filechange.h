@@ -1,11 +1,13 @@
 #pragma once
 
+#include "alongsidefile.h"
 #include "changelock.h"
 #include "dailybackup.h"
 #include "fileerror.h"
 #include "replacementfile.h"
 
 #include <QByteArray>
+#include <QCryptographicHash>
 #include <QString>
 #include <QStringList>
 
@@ -68,6 +70,8 @@ public:
         friend class FileChange;
         std::unique_ptr<ReplacementFile> m_file;  // the replacing strategies
         QByteArray m_memory;                      // written over in place on commit
+        std::optional<QCryptographicHash> m_hash;  // of the new content, where a file grows with it
+        qint64 m_size = 0;
     };
     Output &output();
     bool started() const { return m_strategy != Strategy::Undecided; }
@@ -90,11 +94,15 @@ public:
     // FileError; the file, its rest file and the backups are as before then
     // (except as `tailStillSaved` says). Without output nothing happens.
     //
-    // A second file that is to grow with this change (bytes appended to
-    // another file beside it, under this lock) joins here: written after the
-    // backup and before the strategy's commit, recovered in step 2 by the same
-    // rules. Nothing uses that yet.
+    // Each file that grows with the change (`growAlongside`) is appended to
+    // after the backup and before the strategy's commit, and taken back when
+    // that fails (alongsidefile).
     void commit();
+
+    // A file that is to grow with this change (this computer's learning
+    // history): `bytesFor` gives what to append, under this change's lock.
+    // Call before the first byte of output.
+    void growAlongside(const QString &path, alongsidefile::BytesFor bytesFor);
 
     static QString restPathFor(const QString &wordFilePath);
     static QString lockPathFor(const QString &wordFilePath);
@@ -132,4 +140,6 @@ private:
     bool m_finished = false;       // commit ran, successfully or not
     QStringList m_messages;        // told once the lock is free
     qint64 m_restSizeBefore = -1;  // -1: there was no rest file
+    QString m_alongsidePath;
+    alongsidefile::BytesFor m_alongsideBytes;
 };

@@ -2,6 +2,7 @@
 // writer, in every kind of folder, after whatever another user or program did
 // in between. A change reported as saved is never lost, and no record is a
 // mixture.
+#include "alongsidefile.h"
 #include "changejournal.h"
 #include "conflictcopies.h"
 #include "conflictmerge.h"
@@ -316,6 +317,61 @@ private slots:
         lists::forEachWord(kWordFile, {}, [&](const TWort &w) { seen << w; });
         QCOMPARE(latinOf(seen), latinOf(kOld));
         QCOMPARE(folder.read(kWordFile), fileBytes(kOld));
+    }
+
+    // A file that grows with a change of the word file (this computer's
+    // learning history) agrees with the word file after a commit, a failed
+    // commit, and a kill between its append and the commit, whatever the word
+    // file holds at the next change.
+    void fileGrowingAlongside_data()
+    {
+        QTest::addColumn<QString>("happened");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("committed") << "committed" << true;
+        QTest::newRow("commit_failed") << "failed" << false;
+        QTest::newRow("killed_before_the_commit") << "killed_old" << false;
+        QTest::newRow("killed_after_the_commit") << "killed_new" << true;
+        QTest::newRow("killed_then_changed_by_another") << "killed_other" << false;
+    }
+    void fileGrowingAlongside()
+    {
+        QFETCH(QString, happened);
+        QFETCH(bool, kept);
+        TestFolder folder;
+        folder.write(kWordFile, fileBytes(kOld));
+        QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("Verlauf")));
+        folder.write(QStringLiteral("Verlauf/rechner.verlauf"), "vorher");
+        const QString wordFile = osfile::resolved(folder.file(kWordFile));
+        const QString grown = folder.file(QStringLiteral("Verlauf/rechner.verlauf"));
+        const QByteArray newBytes = fileBytes(kOld + QVector<TWort>{testWord(5, "navis", "Schiff")});
+        const alongsidefile::BytesFor bytesFor = [](osfile::Handle, qint64 size) {
+            return QByteArray("+neu@") + QByteArray::number(size);
+        };
+        if (happened == "committed" || happened == "failed") {
+            FileChange change(kWordFile);
+            change.growAlongside(grown, bytesFor);
+            change.output().write(newBytes);
+            if (happened == "failed") {
+                osfile::failNextForTesting(osfile::Call::Rename, EIO);
+                QVERIFY_THROWS_EXCEPTION(FileError, change.commit());
+            } else {
+                change.commit();
+            }
+        } else {
+            // What a change leaves when it is killed after its append.
+            alongsidefile::append(wordFile, grown, bytesFor, newBytes.size(),
+                                  QCryptographicHash::hash(newBytes, QCryptographicHash::Sha1));
+            QVERIFY(FileChange::hasUnfinishedChange(kWordFile));
+            if (happened == "killed_new")
+                folder.write(kWordFile, newBytes);
+            else if (happened == "killed_other")
+                folder.write(kWordFile, fileBytes(kOld + otherUsersWords()));
+            FileChange next(kWordFile);
+        }
+        QCOMPARE(folder.read(QStringLiteral("Verlauf/rechner.verlauf")),
+                 kept ? QByteArray("vorher+neu@6") : QByteArray("vorher"));
+        QVERIFY(!FileChange::hasUnfinishedChange(kWordFile));
+        QCOMPARE(folder.read(kWordFile) == newBytes, kept);
     }
 
     // Two old files set aside by replacements in two steps, the word file
