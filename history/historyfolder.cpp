@@ -1,5 +1,6 @@
 #include "historyfolder.h"
 
+#include "filechange.h"
 #include "fileerror.h"
 #include "historyrecord.h"
 #include "osfile.h"
@@ -120,12 +121,40 @@ Reading read(const QString &folder)
     return reading;
 }
 
+namespace {
+
+// What to append to a history file of `size` bytes: its first record when it
+// is new; zeros up to a whole record after a cut-off one, so that what
+// follows stands where readers look; then the entries, numbered on from the
+// last whole entry.
+QByteArray bytesToAppend(osfile::Handle file, qint64 size, const QString &path, ComputerId computer,
+                         const std::vector<Event> &events, double now)
+{
+    if (size == 0)
+        return encodeHeader(computer, now) + encode(events, 1);
+    QByteArray out((kHistoryRecordSize - size % kHistoryRecordSize) % kHistoryRecordSize, '\0');
+    const auto readFrom = [&](qint64 from) {
+        QByteArray bytes(size - from, Qt::Uninitialized);
+        if (osfile::readAt(file, bytes.data(), bytes.size(), from) != bytes.size())
+            throw FileError::forFile(path, osfile::lastError());
+        return bytes;
+    };
+    // The tail is enough unless it is all damaged.
+    auto after = sequenceAfter(readFrom(std::max<qint64>(0, size - kTail)));
+    if (!after && size > kTail)
+        after = sequenceAfter(readFrom(0));
+    return out + encode(events, after.value_or(1));
+}
+
+} // namespace
+
 void appendAndSync(const QString &wordFilePath, ComputerId computer, const std::vector<Event> &events, double now)
 {
     const QString path = fileFor(wordFilePath, computer);
     const auto fail = [&path]() { return FileError::forFile(path, osfile::lastError()); };
     if (!QFileInfo(folderFor(wordFilePath)).isDir() && !osfile::makeFolder(folderFor(wordFilePath)))
         throw FileError::forFile(folderFor(wordFilePath), osfile::lastError());
+    // Read and write: the tail is read for the next sequence number.
     const osfile::Handle handle = osfile::open(path, osfile::Mode::AppendOrCreate);
     if (handle == osfile::kNoHandle)
         throw fail();
@@ -134,30 +163,23 @@ void appendAndSync(const QString &wordFilePath, ComputerId computer, const std::
         osfile::Handle h;
         ~Closer() { osfile::close(h); }
     } closer{handle};
-
     const qint64 size = osfile::size(handle);
     if (size < 0)
         throw fail();
-    QByteArray out;
-    quint32 sequence = 1;
-    if (size == 0) {
-        out = encodeHeader(computer, now);
-    } else {
-        out.fill('\0', (kHistoryRecordSize - size % kHistoryRecordSize) % kHistoryRecordSize);
-        QFile whole(path);  // read only; the tail is enough unless it is all damaged
-        if (!whole.open(QIODevice::ReadOnly))
-            throw FileError::forFile(path, errno);
-        whole.seek(std::max<qint64>(0, size - kTail));
-        auto after = sequenceAfter(whole.read(kTail));
-        if (!after && size > kTail) {
-            whole.seek(0);
-            after = sequenceAfter(whole.readAll());
-        }
-        sequence = after.value_or(1);
-    }
-    out += encode(events, sequence);
+    const QByteArray out = bytesToAppend(handle, size, path, computer, events, now);
     if (!osfile::writeAt(handle, out.constData(), out.size(), 0) || !osfile::sync(handle))
         throw fail();
+}
+
+void appendInChange(FileChange &change, const QString &wordFilePath, ComputerId computer, std::vector<Event> events,
+                    double now)
+{
+    if (events.empty())
+        return;
+    const QString path = fileFor(wordFilePath, computer);
+    change.growAlongside(path, [path, computer, events = std::move(events), now](osfile::Handle file, qint64 size) {
+        return bytesToAppend(file, size, path, computer, events, now);
+    });
 }
 
 } // namespace history

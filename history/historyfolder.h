@@ -11,6 +11,8 @@
 // "<computer id>.verlauf", which only that computer appends to. A sync tool
 // thus never meets two versions of one file; its copies of one (a conflict
 // copy, a file that arrives twice) only repeat entries, which count once.
+class FileChange;
+
 namespace history {
 
 QString folderFor(const QString &wordFilePath);
@@ -46,5 +48,11 @@ Reading read(const std::vector<NamedBytes> &files);
 // so that what follows stands where readers look. On its own, outside any
 // change of the word file; throws FileError.
 void appendAndSync(const QString &wordFilePath, ComputerId computer, const std::vector<Event> &events, double now);
+
+// The same as part of a change of the word file: appended under its lock
+// before its commit, and gone again where the change is not committed
+// (FileChange::growAlongside). Call before the change's first output.
+void appendInChange(FileChange &change, const QString &wordFilePath, ComputerId computer, std::vector<Event> events,
+                    double now);
 
 } // namespace history

@@ -254,6 +254,22 @@ void FileChange::commitByStrategy()
     }
 }
 
+// The grown file is an addition: where it cannot grow (a folder that takes
+// no new file, a full disk), the word file's change goes on without it.
+alongsidefile::Append FileChange::growAlongsideNow()
+{
+    try {
+        return alongsidefile::append(m_target, m_alongsidePath, m_alongsideBytes, m_output.m_size,
+                                     m_output.m_hash->result());
+    } catch (const FileError &error) {
+        if (!toldThisRun.contains(m_alongsidePath)) {
+            toldThisRun.insert(m_alongsidePath);
+            tell(storemessages::historyNotWritten(m_alongsidePath, error.description()));
+        }
+        return {};
+    }
+}
+
 void FileChange::commit()
 {
     if (m_strategy == Strategy::Undecided)
@@ -276,8 +292,7 @@ void FileChange::commit()
     alongsidefile::Append grown;
     try {
         if (m_alongsideBytes)
-            grown = alongsidefile::append(m_target, m_alongsidePath, m_alongsideBytes, m_output.m_size,
-                                          m_output.m_hash->result());
+            grown = growAlongsideNow();
         commitByStrategy();
     } catch (...) {
         alongsidefile::takeBack(grown);

@@ -124,6 +124,7 @@ private:
     void chooseStrategy();
     osfile::Handle fileHandle();
     void commitByStrategy();
+    alongsidefile::Append growAlongsideNow();
     void takeBackTail();
     void tell(const QString &message);
 

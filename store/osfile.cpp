@@ -36,7 +36,7 @@ Handle open(const QString &path, Mode mode)
     case Mode::ReadWrite: flags |= O_RDWR; break;
     case Mode::CreateEmpty: flags |= O_RDWR | O_CREAT | O_TRUNC; break;
     case Mode::CreateNew: flags |= O_RDWR | O_CREAT | O_EXCL; break;
-    case Mode::AppendOrCreate: flags |= O_WRONLY | O_APPEND | O_CREAT; break;
+    case Mode::AppendOrCreate: flags |= O_RDWR | O_APPEND | O_CREAT; break;
     }
     const QByteArray name = nativeName(path);
     int fd;

@@ -19,7 +19,7 @@ enum class Mode {
     ReadWrite,
     CreateEmpty,     // read and write, created or emptied
     CreateNew,       // read and write, created; fails where the file exists
-    AppendOrCreate,  // writes go to the end; created when missing
+    AppendOrCreate,  // read and write, writes go to the end; created when missing
 };
 
 enum class LockKind { OwnFile, LockFile };

@@ -165,7 +165,7 @@ Handle open(const QString &path, Mode mode)
     case Mode::CreateEmpty: disposition = CREATE_ALWAYS; break;
     case Mode::CreateNew: disposition = CREATE_NEW; break;
     case Mode::AppendOrCreate:  // writeAt sends every write to the end
-        access = GENERIC_WRITE;
+        access = GENERIC_READ | GENERIC_WRITE;
         disposition = OPEN_ALWAYS;
         break;
     }

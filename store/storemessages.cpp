@@ -1,5 +1,6 @@
 #include "storemessages.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <cerrno>
@@ -322,6 +323,13 @@ QString startRepairFailed(StartStep step, const QString &file, const QString &re
                           "Datei „%2“ verschoben, danach konnte die Wörterdatei nicht wieder "
                           "geöffnet werden: %3 Bitte starten Sie Vokabix2 noch einmal.")
         .arg(file, restFile, cause);
+}
+
+QString historyNotWritten(const QString &path, const QString &reason)
+{
+    return QStringLiteral("Der Lernverlauf „%1“ kann nicht fortgeschrieben werden: %2 Die Wörter werden ohne ihn "
+                          "gespeichert; der Verlauf zeigt diese Übungen nicht.")
+        .arg(QDir::toNativeSeparators(path), sentence(reason));
 }
 
 } // namespace storemessages

@@ -56,6 +56,9 @@ enum class StartStep { Lock, Rest, Cut, Reopen };
 QString startRepairFailed(StartStep step, const QString &wordFile, const QString &restFile,
                           const QString &reason, bool tailKept);
 
+// The learning history that grows with a change of the word file.
+QString historyNotWritten(const QString &path, const QString &reason);
+
 // Sentences end with a full stop, whatever a reason brought along.
 QString sentence(const QString &text);
 

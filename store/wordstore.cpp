@@ -274,6 +274,8 @@ void WordStore::SpeichereWoerter()
     try {
         FileChange change(Wortdatei.path(), lockTimeoutMs, notify);
         reopenIfReplaced();  // the change settled what waited
+        if (growWith)
+            growWith(change);
         Wortdatei.seek(0);
         WriteBackOutput out(change);
         while (!Wortdatei.atEnd()) {
@@ -324,6 +326,8 @@ void WordStore::SpeichereWoerter()
         }
         if (out.changed()) {
             change.commit();
+            if (saved)
+                saved();
             // The file holds the changes now: a retry must not apply them twice.
             Anzahl = 0;
             AlteAnzahl = 0;

@@ -8,6 +8,8 @@
 
 #include <functional>
 
+class FileChange;
+
 // The open word file with the working set and its snapshot. The trainer has
 // one; tests make their own.
 class WordStore
@@ -28,6 +30,12 @@ public:
     // Shows one of the store's own messages to the user (a plain message box
     // with OK in the trainer). Unset: the message is dropped.
     std::function<void(const QString &)> notify;
+
+    // A file that grows with each write-back (this computer's learning
+    // history): `growWith` joins it to the write-back's change before the
+    // first byte; `saved` follows once that change is committed.
+    std::function<void(FileChange &)> growWith;
+    std::function<void()> saved;
 
     // How long a change waits for the lock of another program (the importer)
     // before it gives up with a file error.

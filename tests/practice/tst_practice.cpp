@@ -4,12 +4,14 @@
 #include "controls.h"
 #include "correctionwindow.h"
 #include "datetime.h"
+#include "historyfolder.h"
 #include "ellipse.h"
 #include "keys.h"
 #include "modal.h"
 #include "optionswindow.h"
 #include "questionwindow.h"
 #include "records.h"
+#include "wordkey.h"
 #include "spinedit.h"
 #include "trainerfixture.h"
 
@@ -280,6 +282,19 @@ void TestPractice::wordFailedThreeTimes()
     expected.Gefragt = expected.Geuebt;
     QVERIFY(file[0].Geuebt >= failedAt);
     compareWords(file[0], expected);
+
+    // The same write-back put the three questions into this computer's history.
+    const history::Reading reading = history::read(t.folder.file(QStringLiteral("Verlauf")));
+    QCOMPARE(reading.damaged, 0);
+    QList<int> outcomes;
+    for (const history::Event &e : reading.events) {
+        QCOMPARE(e.kind, history::Kind::Answer);
+        QCOMPARE(e.key, wordkey::keyOf(words[0]));
+        QCOMPARE(e.page, 5);
+        QVERIFY(span.holds(e.time));
+        outcomes << e.outcome;
+    }
+    QCOMPARE(outcomes, (QList<int>{history::kFailed, 1, 1}));
 }
 
 void TestPractice::twoWrongThenRight_escWithSolutionShown()

@@ -332,6 +332,8 @@ private slots:
         QTest::newRow("killed_before_the_commit") << "killed_old" << false;
         QTest::newRow("killed_after_the_commit") << "killed_new" << true;
         QTest::newRow("killed_then_changed_by_another") << "killed_other" << false;
+        // The history is an addition: where it cannot grow, the words are saved without it.
+        QTest::newRow("history_cannot_grow") << "cannot_grow" << false;
     }
     void fileGrowingAlongside()
     {
@@ -347,9 +349,10 @@ private slots:
         const alongsidefile::BytesFor bytesFor = [](osfile::Handle, qint64 size) {
             return QByteArray("+neu@") + QByteArray::number(size);
         };
-        if (happened == "committed" || happened == "failed") {
-            FileChange change(kWordFile);
-            change.growAlongside(grown, bytesFor);
+        QStringList told;
+        if (happened == "committed" || happened == "failed" || happened == "cannot_grow") {
+            FileChange change(kWordFile, FileChange::kLockWaitMs, [&told](const QString &m) { told << m; });
+            change.growAlongside(happened == "cannot_grow" ? grown + QStringLiteral("/darunter") : grown, bytesFor);
             change.output().write(newBytes);
             if (happened == "failed") {
                 osfile::failNextForTesting(osfile::Call::Rename, EIO);
@@ -371,7 +374,10 @@ private slots:
         QCOMPARE(folder.read(QStringLiteral("Verlauf/rechner.verlauf")),
                  kept ? QByteArray("vorher+neu@6") : QByteArray("vorher"));
         QVERIFY(!FileChange::hasUnfinishedChange(kWordFile));
-        QCOMPARE(folder.read(kWordFile) == newBytes, kept);
+        QCOMPARE(folder.read(kWordFile) == newBytes, kept || happened == "cannot_grow");
+        QCOMPARE(told.size(), happened == "cannot_grow" ? 1 : 0);
+        if (happened == "cannot_grow")
+            QVERIFY2(told.first().startsWith(QStringLiteral("Der Lernverlauf")), qPrintable(told.first()));
     }
 
     // Two old files set aside by replacements in two steps, the word file

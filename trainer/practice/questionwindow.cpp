@@ -138,8 +138,11 @@ void TForm4::AntwortEditKeyPress(int &key)
     const double t = datetime::now();
     const bool accepted = PruefeAntwort(AntwortEdit->text());
     TWort &word = m_state.store.Woerter[m_run.AktuellesWort];
+    const qint32 wrongBefore = m_run.Versuch;
     const practice::AnswerOutcome outcome =
         practice::recordAnswer(word, m_run.Versuch, accepted, t, &datetime::now);
+    if (outcome.questionOver)
+        m_state.history.answered(word, wrongBefore, accepted, t);
 
     if (!outcome.questionOver) {
         AntwortEdit->clear();
