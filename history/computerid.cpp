@@ -81,4 +81,10 @@ std::optional<ComputerId> thisComputer(const QString &folder, QString *problem)
     return fail(QStringLiteral("Die Kennung dieses Rechners lässt sich in „%1“ nicht speichern.").arg(folder));
 }
 
+std::optional<ComputerId> thisComputerOnce()
+{
+    static const std::optional<ComputerId> id = thisComputer();
+    return id;
+}
+
 } // namespace computerid

@@ -20,6 +20,9 @@ QString defaultFolder();
 // Nothing when the folder cannot hold it; `problem` then says why, in German.
 std::optional<ComputerId> thisComputer(const QString &folder = defaultFolder(), QString *problem = nullptr);
 
+// The same, asked once a program run: every writer of one run uses one id.
+std::optional<ComputerId> thisComputerOnce();
+
 // 16 lowercase hexadecimal digits, and back; nothing for any other text or 0.
 QString toText(ComputerId id);
 std::optional<ComputerId> fromText(QStringView text);

@@ -1,5 +1,6 @@
 #include "wordkey.h"
 
+#include "computerid.h"
 #include "datetime.h"
 
 #include <algorithm>
@@ -101,6 +102,16 @@ double ownStamp(double shared, quint32 tag, const QSet<WordKey> &taken)
 {
     qint64 ms = millisecondOf(shared);
     return firstFree(ms, tag % kTags, taken);
+}
+
+quint32 thisComputersTag()
+{
+    return computerid::stampTag(computerid::thisComputerOnce().value_or(0));
+}
+
+double newWordStamp(const QSet<WordKey> &taken)
+{
+    return ownStamp(datetime::now(), thisComputersTag(), taken);
 }
 
 } // namespace wordkey

@@ -3,12 +3,15 @@
 #include "controls.h"
 #include "datetime.h"
 #include "editorwindow.h"
+#include "historyfolder.h"
+#include "trainerhistory.h"
 #include "keys.h"
 #include "modal.h"
 #include "records.h"
 #include "spinedit.h"
 #include "trainerfixture.h"
 #include "wordentry.h"
+#include "wordkey.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -218,6 +221,8 @@ private slots:
     void deleteEntry_data();
     void deleteEntry();
     void pageChangeWritesBack();
+    void editsOfAWriteBack_data();
+    void editsOfAWriteBack();
     void pageFieldText_data();
     void pageFieldText();
     void opening_data();
@@ -298,7 +303,9 @@ void EditorTest::enterWord()
         QCOMPARE(w.Status, quint8(4));
         const double entered = w.Eingegeben;
         const double lastError = w.FehlerAm;
-        QVERIFY(entered >= earliest && entered <= latest);
+        // Now, to the millisecond every reader sees; below it lies the computer's tag.
+        QVERIFY(wordkey::millisecondOf(entered) >= wordkey::millisecondOf(earliest)
+                && wordkey::millisecondOf(entered) <= wordkey::millisecondOf(latest));
         QCOMPARE(lastError, entered);
     }
 }
@@ -639,6 +646,55 @@ void EditorTest::pageChangeWritesBack()
     QCOMPARE(recordsOf(file).size(), 9);
     verifyNewWord(recordsOf(file).at(8), 8, "laudo", "loben", before, after);
     QCOMPARE(s.folder.read(kSettingsFile), settingsBytes(8));
+
+    // Each write-back put its new word into this computer's history.
+    QStringList created;
+    for (const history::Event &e : history::read(s.folder.file(QStringLiteral("Verlauf"))).events) {
+        QCOMPARE(e.kind, history::Kind::Created);
+        created << QString::fromLatin1(e.latin) + u'@' + QString::number(e.page);
+    }
+    QCOMPARE(created, (QStringList{"navis@7", "laudo@8"}));
+}
+
+// What a write-back tells the history: entered, corrected and deleted words,
+// never practice alone; words sharing a stamp (older files) are told apart by Latin.
+void EditorTest::editsOfAWriteBack_data()
+{
+    QTest::addColumn<QVector<TWort>>("loaded");
+    QTest::addColumn<QVector<TWort>>("now");
+    QTest::addColumn<QStringList>("expected");
+    const TWort amo = practised(7, "amo", "lieben", 1), porta = practised(7, "porta", "Tür", 2);
+    TWort corrected = amo;
+    corrected.Deutsch.setText("gern haben");
+    TWort moved = amo;
+    moved.Lektion = 8;
+    TWort answered = amo;
+    answered.Richtig1 += 1;
+    TWort sharing = porta;
+    sharing.Eingegeben = amo.Eingegeben;
+    TWort sharingCorrected = sharing;
+    sharingCorrected.Deutsch.setText("Pforte");
+    QTest::newRow("entered") << QVector<TWort>{amo} << QVector<TWort>{amo, porta} << QStringList{"Created porta@7"};
+    QTest::newRow("corrected") << QVector<TWort>{amo} << QVector<TWort>{corrected} << QStringList{"Changed amo@7"};
+    QTest::newRow("moved_to_a_page") << QVector<TWort>{amo} << QVector<TWort>{moved} << QStringList{"Changed amo@8"};
+    QTest::newRow("deleted") << QVector<TWort>{amo, porta} << QVector<TWort>{porta} << QStringList{"Deleted @7"};
+    QTest::newRow("practised_only") << QVector<TWort>{amo} << QVector<TWort>{answered} << QStringList{};
+    QTest::newRow("sharing_a_stamp") << QVector<TWort>{amo, sharing} << QVector<TWort>{amo, sharingCorrected}
+                                     << QStringList{"Changed porta@7"};
+}
+
+void EditorTest::editsOfAWriteBack()
+{
+    QFETCH(QVector<TWort>, loaded);
+    QFETCH(QVector<TWort>, now);
+    QFETCH(QStringList, expected);
+    QStringList told;
+    for (const history::Event &e : editsOf(loaded.constData(), int(loaded.size()), now.constData(), int(now.size()), 46000.5)) {
+        QCOMPARE(e.time, 46000.5);
+        const char *kind = e.kind == history::Kind::Created ? "Created" : e.kind == history::Kind::Changed ? "Changed" : "Deleted";
+        told << QString::fromLatin1(kind) + u' ' + QString::fromLatin1(e.latin) + u'@' + QString::number(e.page);
+    }
+    QCOMPARE(told, expected);
 }
 
 void EditorTest::pageFieldText_data()

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "answerhistory.h"
+#include "trainerhistory.h"
 #include "settings.h"
 #include "wordstore.h"
 
@@ -15,5 +15,5 @@ struct AppState
     WordStore store;            // Wortdatei, Woerter/Anzahl, AlteWoerter/AlteAnzahl
     Settings settings;          // Einstellungen, LadeOptionen, SpeichereOptionen
     QRandomGenerator random;    // seeded once at the program's start
-    AnswerHistory history{store};  // answers waiting for the write-back
+    TrainerHistory history{store};  // answers waiting for the write-back
 };

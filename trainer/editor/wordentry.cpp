@@ -1,6 +1,6 @@
 #include "wordentry.h"
 
-#include "datetime.h"
+#include "wordkey.h"
 
 #include <algorithm>
 
@@ -25,7 +25,13 @@ EntryResult TrageWortEin(WordStore &store, qint32 page, const QByteArray &latin,
     }
     if (store.Anzahl >= WordStore::kCapacity)
         return EntryResult::Refused;
-    store.Woerter[store.Anzahl] = newWord(page, latin, german, extra, datetime::now());
+    // Its stamp is its identity on every computer: never one of the page's.
+    QSet<wordkey::WordKey> taken;
+    for (int i = 0; i < store.Anzahl; ++i)
+        taken.insert(wordkey::keyOf(store.Woerter[i]));
+    for (int i = 0; i < store.AlteAnzahl; ++i)
+        taken.insert(wordkey::keyOf(store.AlteWoerter[i]));
+    store.Woerter[store.Anzahl] = newWord(page, latin, german, extra, wordkey::newWordStamp(taken));
     ++store.Anzahl;
     return EntryResult::Inserted;
 }
