@@ -562,6 +562,10 @@ void TestWordStore::writeBackTakesLock()
     else
         folder.write(QStringLiteral("vokabix2.dat.lock"), contents);
     if (ageSeconds > 0) {
+#ifdef Q_OS_WIN
+        if (contents == "live")
+            QSKIP("Windows lets nobody open a lock file Qt holds, so a test cannot age it");
+#endif
         QFile lock(lockName);
         QVERIFY(lock.open(QIODevice::ReadWrite));
         QVERIFY(lock.setFileTime(QDateTime::currentDateTime().addSecs(-ageSeconds),
