@@ -1,7 +1,9 @@
 #include "pageimport.h"
 
+#include "datetime.h"
 #include "fileerror.h"
 #include "osfile.h"
+#include "wordentries.h"
 #include "wordstore.h"
 
 #include <QByteArray>
@@ -97,7 +99,10 @@ PageImport importPage(qint32 page, const QString &importPath, const QString &wor
         [&result](const QString &note) {
             result.repairNote += (result.repairNote.isEmpty() ? QString() : QStringLiteral("\n\n")) + note;
         },
-        [&records](const QByteArray &) { return !records.isEmpty(); });
+        [&records](const QByteArray &) { return !records.isEmpty(); },
+        [&](FileChange &change) {
+            history::recordImportInChange(change, wordFilePath, records, datetime::now());
+        });
     if (appended)
         result.appended = records.size();
     return result;

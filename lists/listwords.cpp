@@ -3,9 +3,11 @@
 #include "ansitext.h"
 #include "datetime.h"
 #include "fileerror.h"
-#include "listwriter.h"
 #include "filechange.h"
+#include "listwriter.h"
+#include "wordentries.h"
 #include "wordfile.h"
+#include "wordkey.h"
 #include "wordscan.h"
 #include "wordstore.h"
 
@@ -112,15 +114,15 @@ void setText(ShortString &target, QStringView text)
 template<typename Take>
 void forEachNewWords(const ListReading &reading, double now, qsizetype blockSize, Take take)
 {
-    // Every word starts as the same new word; only page and texts differ.
-    const TWort blank = newWord(0, {}, {}, {}, now);
+    // Every word is a new word with a stamp of its own, its identity on every
+    // computer: a millisecond apart in list order, tagged with this computer.
+    wordkey::StampClock clock(wordkey::thisComputersTag(), [now] { return now; });
     QVector<TWort> block;
     block.reserve(qMin(blockSize, reading.rows.size()));
     for (const ListRow &row : reading.rows) {
         if (!row.problems.isEmpty())
             continue;
-        TWort &word = block.emplace_back(blank);
-        word.Lektion = row.page;
+        TWort &word = block.emplace_back(newWord(row.page, {}, {}, {}, clock.next()));
         setText(word.Latein, reading.text(row.latin));
         setText(word.Deutsch, reading.text(row.german));
         if (block.size() == blockSize) {
@@ -335,14 +337,18 @@ bool appendToWordFile(const QString &wordFilePath, ListReading &reading,
     if (QFileInfo(wordFilePath).isDir())
         throw FileError(QStringLiteral("Die Wörter wurden nicht angehängt: %1")
                             .arg(FileError::describe(wordFilePath, EISDIR)));
-    const QVector<TWort> records = reading.accepted() ? newWords(reading, datetime::now()) : QVector<TWort>();
+    const double now = datetime::now();
+    const QVector<TWort> records = reading.accepted() ? newWords(reading, now) : QVector<TWort>();
     try {
-        return appendRecords(wordFilePath, records, notify, [&reading](const QByteArray &content) {
-            if (!reading.accepted())
-                return false;
-            checkPageSizes(reading, wordsPerPage(content));
-            return reading.accepted();
-        });
+        return appendRecords(
+            wordFilePath, records, notify,
+            [&reading](const QByteArray &content) {
+                if (!reading.accepted())
+                    return false;
+                checkPageSizes(reading, wordsPerPage(content));
+                return reading.accepted();
+            },
+            [&](FileChange &change) { history::recordImportInChange(change, wordFilePath, records, now); });
     } catch (const FileError &error) {
         if (error.errorNumber() == ENOENT && error.path() == wordFilePath)
             throw FileError(QStringLiteral("Die Wörterdatei „%1“ gibt es nicht.").arg(wordFilePath));

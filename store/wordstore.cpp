@@ -348,7 +348,8 @@ void WordStore::SpeichereWoerter()
 
 bool appendRecords(const QString &wordFilePath, const QVector<TWort> &records,
                    const std::function<void(const QString &)> &notify,
-                   const std::function<bool(const QByteArray &)> &accept)
+                   const std::function<bool(const QByteArray &)> &accept,
+                   const std::function<void(FileChange &)> &growWith)
 {
     QString message;
     try {
@@ -366,6 +367,8 @@ bool appendRecords(const QString &wordFilePath, const QVector<TWort> &records,
             message = tailMessage(wordFilePath, tailBytes);
         }
         if (tailBytes != 0 || !records.isEmpty()) {
+            if (growWith && !records.isEmpty())
+                growWith(change);
             FileChange::Output &out = change.output();
             out.write(content);
             for (const TWort &word : records)

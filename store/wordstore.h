@@ -92,6 +92,9 @@ private:
 // and the one about a failed daily backup.
 // `accept`, when set, sees the whole records of the file under the lock and
 // may refuse the append (a page would grow too long): false, nothing written.
+// `growWith`, when set, joins a file that grows with the append (this
+// computer's learning history) to its change.
 bool appendRecords(const QString &wordFilePath, const QVector<TWort> &records,
                    const std::function<void(const QString &)> &notify = {},
-                   const std::function<bool(const QByteArray &)> &accept = {});
+                   const std::function<bool(const QByteArray &)> &accept = {},
+                   const std::function<void(FileChange &)> &growWith = {});

@@ -1,5 +1,6 @@
 #include "fileerror.h"
 #include "importfixtures.h"
+#include "historyfolder.h"
 #include "pageimport.h"
 #include "testfolder.h"
 #include "wordstore.h"
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <poll.h>
 #include <sys/inotify.h>
 #include <unistd.h>
@@ -130,11 +132,24 @@ void TestPageImport::importFiles()
     if (after == wordFileBefore()) {
         QCOMPARE(folderEntries(), QStringList({"import.dat", "vokabix2.dat"}));
     } else {
-        QCOMPARE(folderEntries(), QStringList({"Sicherungen", "import.dat", "vokabix2.dat"}));
+        QCOMPARE(folderEntries(), QStringList({"Sicherungen", "Verlauf", "import.dat", "vokabix2.dat"}));
         const QDir backups(folder.file("Sicherungen"));
         const QStringList copies = backups.entryList(QDir::Files);
         QCOMPARE(copies.size(), 1);
         QCOMPARE(folder.read("Sicherungen/" + copies[0]), wordFileBefore());
+        // The same change put every imported word into this computer's history.
+        QStringList created, expected;
+        for (const history::Event &e : history::read(folder.file("Verlauf")).events) {
+            QCOMPARE(e.kind, history::Kind::Created);
+            created << QString::number(e.page) + u'|' + QString::fromLatin1(e.latin + '|' + e.german + '|' + e.extra);
+        }
+        for (qsizetype at = 0; at + kRecordSize <= added.size(); at += kRecordSize) {
+            TWort w;
+            std::memcpy(&w, added.constData() + at, sizeof w);
+            expected << QString::number(w.Lektion) + u'|'
+                    + QString::fromLatin1(w.Latein.text() + '|' + w.Deutsch.text() + '|' + w.Zusatz.text());
+        }
+        QCOMPARE(created, expected);
     }
 }
 

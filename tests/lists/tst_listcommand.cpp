@@ -4,6 +4,7 @@
 #include "datetime.h"
 #include "helperprogram.h"
 #include "records.h"
+#include "wordkey.h"
 #include "testfolder.h"
 #include "wordstore.h"
 
@@ -314,7 +315,9 @@ void TestListCommand::importedWordsAreNewWords()
     const double now = records[0].Eingegeben;
     QVERIFY(std::abs(now - datetime::now()) < 1.0 / 24);
     QCOMPARE(recordBytes(records[0]), recordBytes(newWord(7, "amare", "lieben", {}, now)));
-    QCOMPARE(recordBytes(records[1]), recordBytes(newWord(7, "rosa", "die Rose", {}, now)));
+    // Each word its own stamp, its identity: a millisecond apart, in list order.
+    QCOMPARE(wordkey::millisecondOf(records[1].Eingegeben), wordkey::millisecondOf(now) + 1);
+    QCOMPARE(recordBytes(records[1]), recordBytes(newWord(7, "rosa", "die Rose", {}, records[1].Eingegeben)));
 }
 
 // The trainer's write-back in this process and appends by the command in

@@ -7,6 +7,7 @@
 #include "listwriter.h"
 #include "osfile.h"
 #include "records.h"
+#include "wordkey.h"
 
 #include <QDir>
 #include <QStringConverter>
@@ -349,7 +350,8 @@ void TestListReader::newWordsAreEditorWords()
     QVERIFY2(reading.accepted(), qPrintable(reading.messages().join(u'\n')));
     const QVector<TWort> records = lists::newWords(reading, 45123.5);
     QCOMPARE(records.size(), 2);
-    QCOMPARE(recordBytes(records[0]), recordBytes(newWord(2, "labor", "M\xFChe", {}, 45123.5)));
+    QCOMPARE(wordkey::millisecondOf(records[0].Eingegeben), wordkey::millisecondOf(45123.5));
+    QCOMPARE(recordBytes(records[0]), recordBytes(newWord(2, "labor", "M\xFChe", {}, records[0].Eingegeben)));
     QCOMPARE(records[1].Latein.text(), QByteArray("\x80"));
 }
 
@@ -381,8 +383,11 @@ void TestListReader::largeListSavedWhole()
     TWort first;
     std::memcpy(&first, bytes.constData(), sizeof first);
     for (int i = 0; i < words.size(); ++i) {
+        TWort written;
+        std::memcpy(&written, bytes.constData() + i * kRecordSize, sizeof written);
+        QCOMPARE(wordkey::millisecondOf(written.Eingegeben), wordkey::millisecondOf(first.Eingegeben) + i);
         const TWort expected = newWord(words[i].Lektion, words[i].Latein.text(), words[i].Deutsch.text(), {},
-                                       first.Eingegeben);
+                                       written.Eingegeben);
         QCOMPARE(bytes.mid(i * kRecordSize, kRecordSize), recordBytes(expected));
     }
 }

@@ -116,9 +116,9 @@ void TestWordListsWindow::takesACleanList()
     const QVector<TWort> after = recordsOf(folder.read("vokabix2.dat"));
     QCOMPARE(after.size(), 103);
     QCOMPARE(folder.read("vokabix2.dat").left(wordFile.size()), wordFile);
-    const double now = after[100].Eingegeben;
-    QCOMPARE(recordBytes(after[100]), recordBytes(newWord(3, "rosa", "Rose", {}, now)));
-    QCOMPARE(recordBytes(after[102]), recordBytes(newWord(5, "rex", "K\xF6nig", {}, now)));
+    QCOMPARE(recordBytes(after[100]), recordBytes(newWord(3, "rosa", "Rose", {}, after[100].Eingegeben)));
+    QCOMPARE(recordBytes(after[102]), recordBytes(newWord(5, "rex", "K\xF6nig", {}, after[102].Eingegeben)));
+    QVERIFY(after[100].Eingegeben < after[101].Eingegeben && after[101].Eingegeben < after[102].Eingegeben);
     QVERIFY(!control<QPushButton>(window, "takeButton")->isEnabled());  // the same list is not taken twice by accident
     QCOMPARE(control<QComboBox>(window, "pageCombo")->count(), 3);
     QCOMPARE(control<QComboBox>(window, "pageCombo")->itemText(2), QStringLiteral("Seite 5"));

@@ -430,9 +430,12 @@ private slots:
             while (filler.write(block) == block.size() && filler.flush()) {
             }
         } else {
-            // Today's copy is there, so the failing write is the change's own.
+            // Today's copy is there, and the learning history cannot grow (a
+            // file stands where its folder would), so the failing write is the change's own.
             QFile copy(QStringLiteral("Sicherungen/vokabix2-2026-03-14.dat"));
             QVERIFY(copy.open(QIODevice::WriteOnly));
+            QFile history(QStringLiteral("Verlauf"));
+            QVERIFY(history.open(QIODevice::WriteOnly));
             osfile::failNextForTesting(osfile::Call::Write, ENOSPC);
         }
         if (noNewFiles)

@@ -3,6 +3,7 @@
 #include "computerid.h"
 #include "datetime.h"
 #include "historyfolder.h"
+#include "wordentries.h"
 #include "wordkey.h"
 #include "wordstore.h"
 
@@ -11,23 +12,6 @@
 #include <optional>
 
 namespace {
-
-history::Event entryOf(history::Kind kind, const TWort &word, double time)
-{
-    history::Event event;
-    event.kind = kind;
-    event.key = wordkey::keyOf(word);
-    event.time = time;
-    event.page = word.Lektion;
-    if (kind != history::Kind::Deleted) {
-        event.latin = word.Latein.text();
-        event.german = word.Deutsch.text();
-        event.extra = word.Zusatz.text();
-    }
-    if (kind == history::Kind::Created)
-        event.counters = {word.Richtig1, word.Richtig2, word.Richtig3, word.Falsch};
-    return event;
-}
 
 bool sameEntry(const TWort &a, const TWort &b)
 {
@@ -60,16 +44,16 @@ std::vector<history::Event> editsOf(const TWort *loaded, int loadedCount, const 
                 found = j;
         }
         if (found < 0) {
-            events.push_back(entryOf(history::Kind::Created, word, time));
+            events.push_back(history::entryFor(history::Kind::Created, word, time));
             continue;
         }
         matched[size_t(found)] = true;
         if (!sameEntry(loaded[found], word))
-            events.push_back(entryOf(history::Kind::Changed, word, time));
+            events.push_back(history::entryFor(history::Kind::Changed, word, time));
     }
     for (int j = 0; j < loadedCount; ++j) {
         if (!matched[size_t(j)] && loaded[j].isWord())
-            events.push_back(entryOf(history::Kind::Deleted, loaded[j], time));
+            events.push_back(history::entryFor(history::Kind::Deleted, loaded[j], time));
     }
     return events;
 }
