@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// A merged word file made fit for the editor and the practice, which find a
+// word by its page and Latin text and hold at most 101 words of one page:
+//
+// - Words of one page with the same Latin text become one word. Its texts and
+//   `Eingegeben` are those of the word entered last (`Eingegeben`); entered at
+//   the same moment, of the one practised last (the latest of `Geuebt`,
+//   `Gefragt`, `RichtigAm`, `FehlerAm`); then of the larger texts, so that the
+//   order of the records does not matter. Its learning record is the join of
+//   all (wordmerge::join). It stands where the first of them stood.
+// - A page above 101 words keeps the 101 entered first; each further word goes
+//   to the next page after it that has room and no word of its Latin text
+//   (within the editor's pages; before the page where none is left after it).
+//   A word that stands on another page with the same `Eingegeben` and texts
+//   was moved there by an earlier merge and is joined into it.
+//
+// Fitting what a fit gave, merged with one of its inputs again, gives the same.
+namespace pagefit {
+
+constexpr int kWordsPerPage = 101;
+
+// Words of one page that were one word with several records.
+struct OneWord
+{
+    QString latin;
+    qint32 page = 0;
+    QString meaning;        // the German text it has now
+    QStringList otherMeanings;  // the other German texts it had
+    bool operator==(const OneWord &) const = default;
+};
+
+// Words that went from one page to another.
+struct Move
+{
+    qint32 from = 0;
+    qint32 to = 0;
+    QStringList latin;
+    bool operator==(const Move &) const = default;
+};
+
+struct Report
+{
+    QList<OneWord> joined;
+    QList<Move> moved;
+    int absorbed = 0;  // records from `appendedFrom` on that were joined into another
+};
+
+// Fits the whole records of `records`; records from index `appendedFrom` on
+// are those a merge added.
+Report fit(QByteArray &records, qsizetype appendedFrom);
+
+} // namespace pagefit
