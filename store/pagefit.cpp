@@ -6,6 +6,7 @@
 #include "wordmerge.h"
 
 #include <QHash>
+#include <QSet>
 
 #include <algorithm>
 #include <bit>
@@ -49,6 +50,12 @@ struct Entered
 size_t qHash(const Entered &key, size_t seed = 0)
 {
     return qHashMulti(seed, key.moment, QByteArrayView(key.latin.data(), qsizetype(key.latin.size())));
+}
+
+// By value: a record's doubles are only 4-byte aligned in a file's bytes.
+quint64 bitsOf(double moment)
+{
+    return std::bit_cast<quint64>(moment);
 }
 
 quint64 lastPractised(const TWort &w)
@@ -187,7 +194,7 @@ private:
         if (m_entered.isEmpty()) {
             for (Index i = 0; i < m_count; ++i) {
                 if (liveWord(i))
-                    m_entered[{std::bit_cast<quint64>(at(i).Eingegeben), textOf(at(i).Latein)}].push_back(i);
+                    m_entered[{bitsOf(at(i).Eingegeben), textOf(at(i).Latein)}].push_back(i);
             }
         }
         Cursor up{qint64(page) + 1, std::max<qint64>(page, wordcheck::kHighestPage), 1};
@@ -217,7 +224,7 @@ private:
     Index movedBefore(Index w)
     {
         const TWort &word = at(w);
-        for (const Index i : m_entered.value({std::bit_cast<quint64>(word.Eingegeben), textOf(word.Latein)})) {
+        for (const Index i : m_entered.value({bitsOf(word.Eingegeben), textOf(word.Latein)})) {
             const TWort &other = at(i);
             if (i != w && !m_gone[size_t(i)] && other.Lektion != word.Lektion
                 && textOf(other.Deutsch) == textOf(word.Deutsch) && textOf(other.Zusatz) == textOf(word.Zusatz))
@@ -267,6 +274,35 @@ Report fit(QByteArray &records, qsizetype appendedFrom)
 {
     Fitting fitting(records, appendedFrom);
     return fitting.run(records);
+}
+
+bool keepsEveryWord(const QByteArray &merged, const QByteArray &side)
+{
+    QMultiHash<QByteArray, TWort> words;
+    QSet<QByteArray> others;
+    for (qsizetype at = 0; at + kRecordSize <= merged.size(); at += kRecordSize) {
+        const auto &r = *reinterpret_cast<const TWort *>(merged.constData() + at);
+        if (r.isWord())
+            words.insert(r.Latein.text(), r);
+        else
+            others.insert(merged.mid(at, kRecordSize));
+    }
+    for (qsizetype at = 0; at + kRecordSize <= side.size(); at += kRecordSize) {
+        const auto &w = *reinterpret_cast<const TWort *>(side.constData() + at);
+        if (!w.isWord()) {
+            if (!others.contains(side.mid(at, kRecordSize)))
+                return false;
+            continue;
+        }
+        const auto candidates = words.equal_range(w.Latein.text());
+        if (std::none_of(candidates.first, candidates.second, [&w](const TWort &r) {
+                return (r.Lektion == w.Lektion || bitsOf(r.Eingegeben) == bitsOf(w.Eingegeben))
+                    && r.Richtig1 >= w.Richtig1 && r.Richtig2 >= w.Richtig2 && r.Richtig3 >= w.Richtig3
+                    && r.Falsch >= w.Falsch;
+            }))
+            return false;
+    }
+    return true;
 }
 
 } // namespace pagefit

@@ -55,4 +55,10 @@ struct Report
 // are those a merge added.
 Report fit(QByteArray &records, qsizetype appendedFrom);
 
+// True when `merged` keeps every word of `side` as a merge and a fit do: a
+// word with its Latin text on its page, or with its `Eingegeben` on the page
+// it was moved to, with counters at least as large; every other record with
+// its bytes.
+bool keepsEveryWord(const QByteArray &merged, const QByteArray &side);
+
 } // namespace pagefit
