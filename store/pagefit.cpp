@@ -26,30 +26,23 @@ std::string_view textOf(const ShortString &s)
     return {s.chars, size_t(s.used())};
 }
 
-// Where the editor looks for a word.
-struct PageText
+// A Latin text with a number: its page (where the editor looks for a word),
+// or its `Eingegeben` (a word moved by an earlier merge to another page).
+struct TextKey
 {
-    qint32 page;
+    quint64 number;
     std::string_view latin;
-    bool operator==(const PageText &) const = default;
+    bool operator==(const TextKey &) const = default;
 };
 
-size_t qHash(const PageText &key, size_t seed = 0)
+size_t qHash(const TextKey &key, size_t seed = 0)
 {
-    return qHashMulti(seed, key.page, QByteArrayView(key.latin.data(), qsizetype(key.latin.size())));
+    return qHashMulti(seed, key.number, QByteArrayView(key.latin.data(), qsizetype(key.latin.size())));
 }
 
-// A word moved by an earlier merge: the same word on another page.
-struct Entered
+TextKey onPage(qint64 page, std::string_view latin)
 {
-    quint64 moment;
-    std::string_view latin;
-    bool operator==(const Entered &) const = default;
-};
-
-size_t qHash(const Entered &key, size_t seed = 0)
-{
-    return qHashMulti(seed, key.moment, QByteArrayView(key.latin.data(), qsizetype(key.latin.size())));
+    return {quint64(quint32(qint32(page))), latin};
 }
 
 // By value: a record's doubles are only 4-byte aligned in a file's bytes.
@@ -112,7 +105,7 @@ public:
 private:
     TWort &at(Index i) { return *reinterpret_cast<TWort *>(m_data + i * kRecordSize); }
     bool liveWord(Index i) { return !m_gone[size_t(i)] && at(i).isWord(); }
-    PageText placeOf(Index i) { return {at(i).Lektion, textOf(at(i).Latein)}; }
+    TextKey placeOf(Index i) { return onPage(at(i).Lektion, textOf(at(i).Latein)); }
 
     void remove(Index i)
     {
@@ -235,7 +228,7 @@ private:
 
     bool hasRoom(qint64 page, std::string_view latin)
     {
-        return m_perPage.value(qint32(page)) < kWordsPerPage && !m_first.contains({qint32(page), latin});
+        return m_perPage.value(qint32(page)) < kWordsPerPage && !m_first.contains(onPage(page, latin));
     }
 
     // The pages in one direction: full ones are passed for good.
@@ -261,9 +254,9 @@ private:
     Index m_count;
     Index m_appendedFrom;
     std::vector<bool> m_gone;
-    QHash<PageText, Index> m_first;  // the word the editor finds there
+    QHash<TextKey, Index> m_first;  // the word the editor finds there
     QHash<qint32, int> m_perPage;
-    QHash<Entered, std::vector<Index>> m_entered;
+    QHash<TextKey, std::vector<Index>> m_entered;  // by Eingegeben
     std::map<std::pair<qint32, qint32>, QStringList> m_moves;
     Report m_report;
 };
