@@ -109,25 +109,13 @@ QString moveIntoBackups(const QString &wordFilePath, const QString &copyPath)
     return {};
 }
 
-// Merges one copy into `words` and fits the pages; what it brought.
-void mergeOne(QByteArray &words, const QByteArray &copyBytes, CopyOutcome &copy)
+// What a copy brought, as the fit leaves it: a form with the same Latin text
+// joined into its word is no new word and not two forms.
+void takeCounts(CopyOutcome &copy, const wordmerge::Counts &counts, const pagefit::Report &fit)
 {
-    const wordmerge::Changes changes = wordmerge::changesFor(words, copyBytes);
-    if (!changes.counts.changesFile())
-        return;
-    QByteArray merged;
-    merged.reserve(words.size() + qsizetype(changes.appended.size()) * kRecordSize);
-    wordmerge::writeMerged(words, copyBytes, changes,
-                           [&merged](const char *data, qint64 size) { merged.append(data, size); });
-    const pagefit::Report fit = pagefit::fit(merged, words.size() / kRecordSize);
-    if (merged == words)
-        return;  // all it brought was taken before
-    words = merged;
     copy.tookSomething = true;
-    copy.counts = changes.counts;
+    copy.counts = counts;
     copy.fit = fit;
-    // A form with the same Latin text joined into its word is no new word
-    // and not two forms.
     wordmerge::Counts &c = copy.counts;
     const qsizetype forms = c.twoForms.size();
     c.twoForms.removeIf([&fit](const wordmerge::TwoForms &f) {
@@ -187,7 +175,7 @@ Outcome mergeCopies(const QString &wordFilePath, const QStringList &copies, bool
         copy.problem = problemOf(content, wordFile->bytes());
         if (!copy.problem.isEmpty())
             copy.state = State::Refused;
-        else if (mergedcopies::known(mergedcopies::fingerprintOf(content.bytes())))
+        else if (mergedcopies::known(content.bytes()))
             copy.state = State::MergedBefore;
         else
             toMerge.push_back(i);
@@ -195,35 +183,58 @@ Outcome mergeCopies(const QString &wordFilePath, const QStringList &copies, bool
     if (allOrNothing && outcome.anyRefused())
         return outcome;
 
+    // Each copy into the result of those before it; the last result is
+    // written straight from the files and the few records the merge made.
     QByteArray words = wordFile->bytes();
-    words.detach();
+    std::unique_ptr<wordmerge::Changes> changes;
+    std::unique_ptr<pagefit::Fitted> fitted;
     for (const qsizetype i : toMerge) {
         CopyOutcome &copy = outcome.copies[i];
+        const QByteArray &bytes = contents[size_t(i)]->bytes();
         copy.state = State::Merged;
-        mergeOne(words, contents[size_t(i)]->bytes(), copy);
+        if (fitted) {
+            const QByteArray next = fitted->bytes();
+            fitted.reset();
+            words = next;
+        }
+        auto merged = std::make_unique<wordmerge::Changes>(wordmerge::changesFor(words, bytes));
+        if (!merged->counts.changesFile())
+            continue;
+        auto result = std::make_unique<pagefit::Fitted>(pagefit::fitMerged(words, bytes, *merged));
+        if (result->sameAs(words))
+            continue;  // all it brought was taken before
+        takeCounts(copy, merged->counts, result->report);
+        changes = std::move(merged);
+        fitted = std::move(result);
     }
-    const bool changed = words != wordFile->bytes();
+    const bool changed = fitted || words.constData() != wordFile->bytes().constData();
+    if (changed) {
+        FileChange::Output &out = change.output();
+        const auto write = [&out](const char *data, qint64 size) { out.write(data, size); };
+        if (fitted)
+            fitted->write(write);
+        else
+            write(words.constData(), words.size());
+    }
     // Windows replaces or moves no file that is mapped or held open without
     // shared deletion, as these are.
-    std::vector<QByteArray> fingerprints(contents.size());
-    for (const qsizetype i : toMerge)
-        fingerprints[size_t(i)] = mergedcopies::fingerprintOf(contents[size_t(i)]->bytes());
+    fitted.reset();
+    words.clear();
     wordFile.reset();
     contents.clear();
     if (changed) {
-        change.output().write(words);
-        words.clear();
         change.commit();
         outcome.wroteWordFile = true;
     }
-    for (qsizetype i = 0; i < outcome.copies.size(); ++i) {
-        CopyOutcome &copy = outcome.copies[i];
+    for (CopyOutcome &copy : outcome.copies) {
         if (copy.state != State::Merged && copy.state != State::MergedBefore)
             continue;
         copy.problem = moveIntoBackups(wordFilePath, copy.path);
         copy.moved = copy.problem.isEmpty();
-        if (!copy.moved && copy.state == State::Merged)
-            copy.remembered = mergedcopies::remember(fingerprints[size_t(i)]);
+        if (!copy.moved && copy.state == State::Merged) {
+            const WholeFile again(copy.path);
+            copy.remembered = again.read() && mergedcopies::remember(again.bytes());
+        }
     }
     return outcome;
 }

@@ -5,6 +5,8 @@
 
 #include <QCryptographicHash>
 
+#include <algorithm>
+
 namespace mergedcopies {
 
 QByteArray fingerprintOf(const QByteArray &bytes)
@@ -18,7 +20,7 @@ QString listPath()
     return changejournal::folder() + QStringLiteral("/uebernommene-kopien");
 }
 
-bool known(const QByteArray &fingerprint)
+bool known(const QByteArray &copy)
 {
     const osfile::Handle file = osfile::open(listPath(), osfile::Mode::ReadOnly);
     if (file == osfile::kNoHandle)
@@ -27,17 +29,21 @@ bool known(const QByteArray &fingerprint)
     const qint64 read = osfile::readAt(file, list.data(), list.size(), 0);
     osfile::close(file);
     list.truncate(qMax<qint64>(read, 0));
-    return list.split('\n').contains(fingerprint);
+    const QByteArray size = QByteArray::number(copy.size()) + ' ';
+    const QList<QByteArray> lines = list.split('\n');
+    if (std::none_of(lines.begin(), lines.end(), [&size](const QByteArray &line) { return line.startsWith(size); }))
+        return false;
+    return lines.contains(fingerprintOf(copy));
 }
 
-bool remember(const QByteArray &fingerprint)
+bool remember(const QByteArray &copy)
 {
     if (!changejournal::makeFolders(changejournal::folder()))
         return false;
     const osfile::Handle file = osfile::open(listPath(), osfile::Mode::AppendOrCreate);
     if (file == osfile::kNoHandle)
         return false;
-    const QByteArray line = fingerprint + '\n';
+    const QByteArray line = fingerprintOf(copy) + '\n';
     const bool written = osfile::writeAt(file, line.constData(), line.size(), 0) && osfile::sync(file);
     return osfile::close(file) && written;
 }

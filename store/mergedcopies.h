@@ -11,9 +11,10 @@ namespace mergedcopies {
 
 QByteArray fingerprintOf(const QByteArray &bytes);
 QString listPath();
-// True when a copy of that fingerprint was merged before.
-bool known(const QByteArray &fingerprint);
-// Adds it to the list, put on the disk; false when that failed.
-bool remember(const QByteArray &fingerprint);
+// True when a copy of these bytes was merged before (hashed only where the
+// list holds a fingerprint of their size).
+bool known(const QByteArray &copy);
+// Adds their fingerprint to the list, put on the disk; false when that failed.
+bool remember(const QByteArray &copy);
 
 } // namespace mergedcopies

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <deque>
 #include <map>
 #include <string_view>
 #include <tuple>
@@ -77,13 +78,13 @@ QString unicode(std::string_view text)
 class Fitting
 {
 public:
-    Fitting(QByteArray &records, Index appendedFrom)
-        : m_data(records.data()), m_count(records.size() / kRecordSize), m_appendedFrom(appendedFrom),
+    Fitting(std::vector<const TWort *> &records, std::deque<TWort> &storage, Index appendedFrom)
+        : m_rec(records), m_storage(storage), m_count(Index(records.size())), m_appendedFrom(appendedFrom),
           m_gone(size_t(m_count), false)
     {
     }
 
-    Report run(QByteArray &records)
+    Report run()
     {
         joinSameText();
         for (const qint32 page : overfullPages())
@@ -91,21 +92,25 @@ public:
         for (const auto &[pages, latin] : m_moves)
             m_report.moved << Move{pages.first, pages.second, latin};
         if (std::find(m_gone.begin(), m_gone.end(), true) != m_gone.end()) {
-            QByteArray kept;
-            kept.reserve(records.size());
+            Index to = 0;
             for (Index i = 0; i < m_count; ++i) {
                 if (!m_gone[size_t(i)])
-                    kept.append(m_data + i * kRecordSize, kRecordSize);
+                    m_rec[size_t(to++)] = m_rec[size_t(i)];
             }
-            records = kept;
+            m_rec.resize(size_t(to));
         }
         return m_report;
     }
 
 private:
-    TWort &at(Index i) { return *reinterpret_cast<TWort *>(m_data + i * kRecordSize); }
-    bool liveWord(Index i) { return !m_gone[size_t(i)] && at(i).isWord(); }
-    TextKey placeOf(Index i) { return onPage(at(i).Lektion, textOf(at(i).Latein)); }
+    const TWort &at(Index i) const { return *m_rec[size_t(i)]; }
+    void set(Index i, const TWort &record)
+    {
+        m_storage.push_back(record);
+        m_rec[size_t(i)] = &m_storage.back();
+    }
+    bool liveWord(Index i) const { return !m_gone[size_t(i)] && at(i).isWord(); }
+    TextKey placeOf(Index i) const { return onPage(at(i).Lektion, textOf(at(i).Latein)); }
 
     void remove(Index i)
     {
@@ -114,28 +119,59 @@ private:
             ++m_report.absorbed;
     }
 
+    // Words sorted by page and a hash of their Latin text, so that the words
+    // of one text on one page stand together; counts the words of each page.
     void joinSameText()
     {
-        std::vector<std::pair<Index, Index>> repeats;  // (first, repeat)
-        m_first.reserve(m_count);
+        struct Entry
+        {
+            quint32 page;
+            size_t text;
+            Index index;
+            auto rank() const { return std::tie(page, text, index); }
+        };
+        std::vector<Entry> entries;
+        entries.reserve(size_t(m_count));
         for (Index i = 0; i < m_count; ++i) {
-            if (!at(i).isWord())
-                continue;
-            const auto found = m_first.constFind(placeOf(i));
-            if (found == m_first.constEnd())
-                m_first.insert(placeOf(i), i);
-            else
-                repeats.emplace_back(*found, i);
+            if (at(i).isWord())
+                entries.push_back({quint32(at(i).Lektion) ^ 0x80000000u, qHash(QByteArrayView(at(i).Latein.chars, at(i).Latein.used())), i});
         }
-        std::stable_sort(repeats.begin(), repeats.end(),
-                         [](const auto &a, const auto &b) { return a.first < b.first; });
-        for (auto group = repeats.begin(); group != repeats.end();) {
-            const Index first = group->first;
-            std::vector<Index> members{first};
-            for (; group != repeats.end() && group->first == first; ++group)
-                members.push_back(group->second);
+        std::sort(entries.begin(), entries.end(), [](const Entry &a, const Entry &b) { return a.rank() < b.rank(); });
+        std::vector<std::vector<Index>> groups;
+        int onThisPage = 0;
+        for (size_t k = 0; k < entries.size();) {
+            size_t end = k + 1;
+            while (end < entries.size() && entries[end].page == entries[k].page && entries[end].text == entries[k].text)
+                ++end;
+            ++onThisPage;
+            if (end - k > 1) {
+                // Equal hashes: the texts themselves decide, in record order.
+                std::vector<bool> taken(end - k, false);
+                for (size_t a = k; a < end; ++a) {
+                    if (taken[a - k])
+                        continue;
+                    std::vector<Index> members{entries[a].index};
+                    for (size_t b = a + 1; b < end; ++b) {
+                        if (!taken[b - k] && placeOf(entries[b].index) == placeOf(entries[a].index)) {
+                            taken[b - k] = true;
+                            members.push_back(entries[b].index);
+                        }
+                    }
+                    if (a != k)
+                        ++onThisPage;
+                    if (members.size() > 1)
+                        groups.push_back(members);
+                }
+            }
+            if (end == entries.size() || entries[end].page != entries[k].page) {
+                m_perPage.insert(at(entries[k].index).Lektion, onThisPage);
+                onThisPage = 0;
+            }
+            k = end;
+        }
+        std::sort(groups.begin(), groups.end());
+        for (const std::vector<Index> &members : groups)
             joinWord(members);
-        }
     }
 
     void joinWord(const std::vector<Index> &members)
@@ -153,18 +189,14 @@ private:
             if (meaning != word.meaning && !word.otherMeanings.contains(meaning))
                 word.otherMeanings << meaning;
         }
-        std::memcpy(&at(members.front()), &joined, kRecordSize);
+        set(members.front(), joined);
         for (size_t k = 1; k < members.size(); ++k)
             remove(members[k]);
         m_report.joined << word;
     }
 
-    std::vector<qint32> overfullPages()
+    std::vector<qint32> overfullPages() const
     {
-        for (Index i = 0; i < m_count; ++i) {
-            if (liveWord(i))
-                ++m_perPage[at(i).Lektion];
-        }
         std::vector<qint32> pages;
         for (auto it = m_perPage.cbegin(); it != m_perPage.cend(); ++it) {
             if (it.value() > kWordsPerPage)
@@ -186,20 +218,23 @@ private:
         });
         if (m_entered.isEmpty()) {
             for (Index i = 0; i < m_count; ++i) {
-                if (liveWord(i))
+                if (liveWord(i)) {
                     m_entered[{bitsOf(at(i).Eingegeben), textOf(at(i).Latein)}].push_back(i);
+                    m_placed.insert(placeOf(i));
+                }
             }
         }
         Cursor up{qint64(page) + 1, std::max<qint64>(page, wordcheck::kHighestPage), 1};
         Cursor down{qint64(page) - 1, std::min<qint64>(page, wordcheck::kLowestPage), -1};
         for (size_t k = kWordsPerPage; k < words.size(); ++k) {
             const Index w = words[k];
-            m_first.remove(placeOf(w));
+            const QString latin = unicode(textOf(at(w).Latein));
+            m_placed.remove(placeOf(w));
             --m_perPage[page];
             if (const Index there = movedBefore(w); there >= 0) {
-                at(there) = wordmerge::join(at(there), at(w));
+                set(there, wordmerge::join(at(there), at(w)));
                 remove(w);
-                m_moves[{page, at(there).Lektion}] << unicode(textOf(at(w).Latein));
+                m_moves[{page, at(there).Lektion}] << latin;
                 continue;
             }
             qint64 to = up.next(*this, textOf(at(w).Latein));
@@ -207,14 +242,16 @@ private:
                 to = down.next(*this, textOf(at(w).Latein));
             if (to == down.end)
                 continue;  // no page of the editor has room: it stays
-            at(w).Lektion = qint32(to);
+            TWort moved = at(w);
+            moved.Lektion = qint32(to);
+            set(w, moved);
             ++m_perPage[qint32(to)];
-            m_first.insert(placeOf(w), w);
-            m_moves[{page, qint32(to)}] << unicode(textOf(at(w).Latein));
+            m_placed.insert(placeOf(w));
+            m_moves[{page, qint32(to)}] << latin;
         }
     }
 
-    Index movedBefore(Index w)
+    Index movedBefore(Index w) const
     {
         const TWort &word = at(w);
         for (const Index i : m_entered.value({bitsOf(word.Eingegeben), textOf(word.Latein)})) {
@@ -226,9 +263,9 @@ private:
         return -1;
     }
 
-    bool hasRoom(qint64 page, std::string_view latin)
+    bool hasRoom(qint64 page, std::string_view latin) const
     {
-        return m_perPage.value(qint32(page)) < kWordsPerPage && !m_first.contains(onPage(page, latin));
+        return m_perPage.value(qint32(page)) < kWordsPerPage && !m_placed.contains(onPage(page, latin));
     }
 
     // The pages in one direction: full ones are passed for good.
@@ -239,7 +276,7 @@ private:
         int step;
         qint64 end = last + step;
 
-        qint64 next(Fitting &f, std::string_view latin)
+        qint64 next(const Fitting &f, std::string_view latin)
         {
             while (at != end && f.m_perPage.value(qint32(at)) >= kWordsPerPage)
                 at += step;
@@ -250,23 +287,83 @@ private:
         }
     };
 
-    char *m_data;
+    std::vector<const TWort *> &m_rec;
+    std::deque<TWort> &m_storage;
     Index m_count;
     Index m_appendedFrom;
     std::vector<bool> m_gone;
-    QHash<TextKey, Index> m_first;  // the word the editor finds there
     QHash<qint32, int> m_perPage;
-    QHash<TextKey, std::vector<Index>> m_entered;  // by Eingegeben
+    QSet<TextKey> m_placed;                          // filled once a page is too full
+    QHash<TextKey, std::vector<Index>> m_entered;  // by Eingegeben, the same
     std::map<std::pair<qint32, qint32>, QStringList> m_moves;
     Report m_report;
 };
 
+std::vector<const TWort *> recordsOf(const QByteArray &bytes)
+{
+    std::vector<const TWort *> records(size_t(bytes.size() / kRecordSize));
+    for (size_t i = 0; i < records.size(); ++i)
+        records[i] = reinterpret_cast<const TWort *>(bytes.constData() + qsizetype(i) * kRecordSize);
+    return records;
+}
+
 } // namespace
+
+Fitted::Fitted(std::vector<const TWort *> records, qsizetype appendedFrom) : m_records(std::move(records))
+{
+    Fitting fitting(m_records, m_storage, appendedFrom);
+    report = fitting.run();
+}
+
+bool Fitted::sameAs(const QByteArray &bytes) const
+{
+    if (qsizetype(m_records.size()) * kRecordSize != bytes.size() / kRecordSize * kRecordSize)
+        return false;
+    for (size_t i = 0; i < m_records.size(); ++i) {
+        const char *there = bytes.constData() + qsizetype(i) * kRecordSize;
+        if (reinterpret_cast<const char *>(m_records[i]) != there && std::memcmp(m_records[i], there, kRecordSize) != 0)
+            return false;
+    }
+    return true;
+}
+
+void Fitted::write(const std::function<void(const char *, qint64)> &out) const
+{
+    // Records that follow each other in memory go in one piece.
+    for (size_t i = 0; i < m_records.size();) {
+        size_t end = i + 1;
+        while (end < m_records.size() && m_records[end] == m_records[end - 1] + 1)
+            ++end;
+        out(reinterpret_cast<const char *>(m_records[i]), qint64(end - i) * kRecordSize);
+        i = end;
+    }
+}
+
+QByteArray Fitted::bytes() const
+{
+    QByteArray result;
+    result.reserve(qsizetype(m_records.size()) * kRecordSize);
+    write([&result](const char *data, qint64 size) { result.append(data, size); });
+    return result;
+}
+
+Fitted fitMerged(const QByteArray &file, const QByteArray &copy, const wordmerge::Changes &changes)
+{
+    std::vector<const TWort *> records = recordsOf(file);
+    const qsizetype fileRecords = qsizetype(records.size());
+    for (const auto &[at, joined] : changes.joined)
+        records[size_t(at)] = &joined;
+    for (const qsizetype c : changes.appended)
+        records.push_back(reinterpret_cast<const TWort *>(copy.constData() + c * kRecordSize));
+    return Fitted(std::move(records), fileRecords);
+}
 
 Report fit(QByteArray &records, qsizetype appendedFrom)
 {
-    Fitting fitting(records, appendedFrom);
-    return fitting.run(records);
+    const Fitted fitted(recordsOf(records), appendedFrom);
+    const Report report = fitted.report;
+    records = fitted.bytes();
+    return report;
 }
 
 bool keepsEveryWord(const QByteArray &merged, const QByteArray &side)

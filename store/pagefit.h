@@ -1,9 +1,16 @@
 #pragma once
 
+#include "twort.h"
+#include "wordmerge.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
+
+#include <deque>
+#include <functional>
+#include <vector>
 
 // A merged word file made fit for the editor and the practice, which find a
 // word by its page and Latin text and hold at most 101 words of one page:
@@ -51,8 +58,32 @@ struct Report
     int absorbed = 0;  // records from `appendedFrom` on that were joined into another
 };
 
-// Fits the whole records of `records`; records from index `appendedFrom` on
-// are those a merge added.
+// Records fitted: pointers into the inputs where a record stays as it was,
+// into records of its own where the fit made one.
+class Fitted
+{
+public:
+    // Records from index `appendedFrom` on are those a merge added.
+    Fitted(std::vector<const TWort *> records, qsizetype appendedFrom);
+
+    Report report;
+    // Holds the whole records of `bytes`, in their order.
+    bool sameAs(const QByteArray &bytes) const;
+    // The fitted records, record by record or in longer pieces.
+    void write(const std::function<void(const char *data, qint64 size)> &out) const;
+    QByteArray bytes() const;
+
+private:
+    std::vector<const TWort *> m_records;
+    std::deque<TWort> m_storage;
+};
+
+// The merge of `copy` into `file` (whole records) that `changes` describes,
+// fitted; it points into all three, which must outlive it.
+Fitted fitMerged(const QByteArray &file, const QByteArray &copy, const wordmerge::Changes &changes);
+
+// Fits the whole records of `records` in place; records from index
+// `appendedFrom` on are those a merge added.
 Report fit(QByteArray &records, qsizetype appendedFrom);
 
 // True when `merged` keeps every word of `side` as a merge and a fit do: a
