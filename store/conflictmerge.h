@@ -63,8 +63,8 @@ Outcome mergeCopies(const QString &wordFilePath, const QStringList &copies, bool
 // What happened, as one German message; empty when there were no copies.
 QString message(const Outcome &outcome);
 
-// The copies the trainer's start merges, and the hint for names that look
-// like copies (empty when there are none).
+// The hint for files beside the word file whose names only look like a
+// copy's (conflictcopies::nearMisses); empty when there are none.
 QString nearMissHint(const QString &wordFilePath);
 
 // The trainer's start: merges the copies found beside the word file and tells

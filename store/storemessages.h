@@ -4,7 +4,7 @@
 #include <QStringList>
 #include <QtGlobal>
 
-namespace wordmerge { struct Counts; struct TwoForms; }
+namespace wordmerge { struct Counts; }
 namespace pagefit { struct Report; }
 namespace wordcheck { struct Finding; }
 
