@@ -186,7 +186,7 @@ Outcome mergeCopies(const QString &wordFilePath, const QStringList &copies, bool
     // Each copy into the result of those before it; the last result is
     // written straight from the files and the few records the merge made.
     QByteArray words = wordFile->bytes();
-    std::unique_ptr<wordmerge::Changes> changes;
+    std::unique_ptr<wordmerge::Changes> changes;  // its joined records, which `fitted` points at
     std::unique_ptr<pagefit::Fitted> fitted;
     for (const qsizetype i : toMerge) {
         CopyOutcome &copy = outcome.copies[i];
