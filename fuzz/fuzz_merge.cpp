@@ -118,7 +118,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         places.insert(place);
     }
     QByteArray fittedAgain = fitted;
-    const pagefit::Report again = pagefit::fit(fittedAgain, fittedAgain.size() / kRecordSize);
-    require(fittedAgain == fitted && again.joined.isEmpty() && again.moved.isEmpty());
+    const pagefit::Report refit = pagefit::fit(fittedAgain, fittedAgain.size() / kRecordSize);
+    require(fittedAgain == fitted && refit.joined.isEmpty() && refit.moved.isEmpty());
     return 0;
 }
