@@ -6,9 +6,15 @@
 // - the result holds every word of both with at least its practice, and
 //   every other record;
 // - merging the copy once more changes nothing;
-// - merging the two the other way round gives the same records.
+// - merging the two the other way round gives the same records;
+// - the result fitted for the editor has no page with two words of one Latin
+//   text or above 101 words, and fitting it again changes nothing.
+#include "pagefit.h"
 #include "twort.h"
 #include "wordmerge.h"
+
+#include <QHash>
+#include <QSet>
 
 #include <QByteArray>
 
@@ -97,5 +103,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     QByteArray swapped = copy;
     wordmerge::merge(swapped, file);
     require(sortedRecords(swapped) == sortedRecords(merged));
+
+    QByteArray fitted = merged;
+    pagefit::fit(fitted, file.size() / kRecordSize);
+    QHash<qint32, int> perPage;
+    QSet<QByteArray> places;
+    for (qsizetype at = 0; at + kRecordSize <= fitted.size(); at += kRecordSize) {
+        const auto &w = *reinterpret_cast<const TWort *>(fitted.constData() + at);
+        if (!w.isWord())
+            continue;
+        require(++perPage[w.Lektion] <= pagefit::kWordsPerPage);
+        const QByteArray place = QByteArray::number(w.Lektion) + ':' + w.Latein.text();
+        require(!places.contains(place));
+        places.insert(place);
+    }
+    QByteArray fittedAgain = fitted;
+    const pagefit::Report refit = pagefit::fit(fittedAgain, fittedAgain.size() / kRecordSize);
+    require(fittedAgain == fitted && refit.joined.isEmpty() && refit.moved.isEmpty());
     return 0;
 }

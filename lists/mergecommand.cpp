@@ -4,6 +4,7 @@
 #include "conflictmerge.h"
 #include "fileerror.h"
 #include "listcommand.h"
+#include "storemessages.h"
 #include "wordfile.h"
 #include "wordstore.h"
 
@@ -21,15 +22,17 @@ const char *const kHelp =
     "Konfliktkopien der Wörterdatei, die ein Synchronisationsprogramm (Syncthing,\n"
     "Nextcloud, Dropbox, ownCloud) angelegt hat, Wort für Wort in die Wörterdatei\n"
     "übernehmen. Ohne KOPIE werden alle Konfliktkopien neben der Wörterdatei\n"
-    "genommen. Danach liegt jede Kopie im Ordner „Sicherungen“.\n"
+    "genommen. Danach liegt jede Kopie im Ordner „Sicherungen“. Die Wörterdatei\n"
+    "selbst wird übersprungen, eine beschädigte Kopie abgelehnt; die übrigen\n"
+    "werden trotzdem übernommen.\n"
     "\n"
     "Optionen:\n"
     "  --file WORTDATEI  Die Wörterdatei (Vorgabe: vokabix2.dat im Arbeitsordner).\n"
     "  -h, --help        Diese Hilfe anzeigen.\n"
     "\n"
     "Rückgabewert: 0 erfolgreich, 1 abgelehnt (eine Kopie ist beschädigt oder keine\n"
-    "Wörterdatei, oder die Wörterdatei ist gesperrt; dann wird nichts geschrieben),\n"
-    "2 falscher Aufruf.\n";
+    "Wörterdatei, oder die Wörterdatei ist gesperrt; aus ihr wird nichts\n"
+    "geschrieben), 2 falscher Aufruf.\n";
 
 } // namespace
 
@@ -62,12 +65,12 @@ int runMergeCommand(const QStringList &arguments, QIODevice &output, QIODevice &
     QStringList copies = parser.positionalArguments().mid(1);
     for (const QString &copy : std::as_const(copies)) {
         if (!QFileInfo(copy).isFile()) {
-            say(QStringLiteral("Die Kopie „%1“ gibt es nicht; es wurde nichts geschrieben.").arg(copy));
+            say(storemessages::namedCopyMissing(copy));
             return Refused;
         }
     }
     if (!QFileInfo(wordFile).isFile()) {
-        say(QStringLiteral("Die Wörterdatei „%1“ gibt es nicht; es wurde nichts geschrieben.").arg(wordFile));
+        say(storemessages::wordFileMissing(wordFile) + u' ' + storemessages::nothingWritten());
         return Refused;
     }
     try {
@@ -75,28 +78,37 @@ int runMergeCommand(const QStringList &arguments, QIODevice &output, QIODevice &
         WordStore store(wordFile);
         store.notify = say;
         if (!store.openAtStart()) {
-            say(store.startProblem().isEmpty() ? QStringLiteral("Die Wörterdatei „%1“ kann nicht geöffnet werden.").arg(wordFile)
-                                               : store.startProblem());
+            say(store.startProblem().isEmpty() ? storemessages::wordFileNotOpened(wordFile) : store.startProblem());
             return Refused;
         }
         store.Wortdatei.close();
+        const QString hint = copies.isEmpty() ? conflictmerge::nearMissHint(wordFile) : QString();
         if (copies.isEmpty())
             copies = conflictcopies::find(wordFile);
         if (copies.isEmpty()) {
-            say(QStringLiteral("Neben „%1“ liegt keine Konfliktkopie; es gibt nichts zu übernehmen.").arg(wordFile));
+            say(storemessages::noConflictCopy(wordFile));
+            if (!hint.isEmpty())
+                say(hint);
             return Success;
         }
-        const conflictmerge::Outcome outcome = conflictmerge::mergeCopies(wordFile, copies, true,
+        const conflictmerge::Outcome outcome = conflictmerge::mergeCopies(wordFile, copies, false,
                                                                           FileChange::kLockWaitMs, say);
+        if (outcome.all(conflictmerge::CopyOutcome::State::WordFileItself)) {
+            say(storemessages::onlyTheWordFileNamed(wordFile));
+            return Refused;
+        }
         say(conflictmerge::message(outcome));
+        if (!hint.isEmpty())
+            say(hint);
         if (outcome.anyRefused()) {
-            say(QStringLiteral("Es wurde nichts geschrieben."));
+            if (!outcome.wroteWordFile)
+                say(storemessages::nothingWritten());
             return Refused;
         }
         return Success;
     } catch (const FileError &error) {
         say(error.description());
-        say(QStringLiteral("Es wurde nichts geschrieben."));
+        say(storemessages::nothingWritten());
         return Refused;
     }
 }

@@ -115,7 +115,7 @@ Append append(const QString &wordFile, const QString &path, const BytesFor &byte
     }
 
     // The mark is on the disk before the first appended byte.
-    if (!changejournal::makeFolder())
+    if (!changejournal::makeFolders(changejournal::folder()))
         throw FileError::at(changejournal::folder(), osfile::lastError());
     const QByteArray markBytes = encode({wordFile, path, made.sizeBefore, newSize, newHash});
     const osfile::Handle mark = osfile::open(made.mark, osfile::Mode::CreateEmpty);

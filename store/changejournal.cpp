@@ -15,6 +15,17 @@
 #include <cstring>
 
 namespace changejournal {
+
+bool makeFolders(const QString &path)
+{
+    if (QFileInfo(path).isDir())
+        return true;
+    const QString parent = QFileInfo(path).absolutePath();
+    if (parent != path && !makeFolders(parent))
+        return false;
+    return osfile::makeFolder(path) || osfile::lastError() == EEXIST;
+}
+
 namespace {
 
 constexpr char kHead[8] = {'V', 'K', 'X', 'J', 'O', 'U', 'R', '2'};
@@ -78,16 +89,6 @@ QByteArray readFile(const QString &path)
     const QByteArray bytes = readAll(file, &error);
     osfile::close(file);
     return bytes;
-}
-
-bool makeFolders(const QString &path)
-{
-    if (QFileInfo(path).isDir())
-        return true;
-    const QString parent = QFileInfo(path).absolutePath();
-    if (parent != path && !makeFolders(parent))
-        return false;
-    return osfile::makeFolder(path) || osfile::lastError() == EEXIST;
 }
 
 QString passingNameOf(const QString &journalPath)
@@ -303,11 +304,6 @@ QString folder()
         base = QDir::homePath() + QStringLiteral("/.cache");
 #endif
     return QDir::cleanPath(base + QStringLiteral("/vokabix2"));
-}
-
-bool makeFolder()
-{
-    return makeFolders(folder());
 }
 
 QString journalPathFor(const QString &path)

@@ -78,8 +78,9 @@ QString writeOver(const QString &path, osfile::Handle file, const QByteArray &co
 // The user's cache folder for journals: absolute, the same for every program
 // of the user (a relative XDG_CACHE_HOME is not used).
 QString folder();
-// Makes that folder where it is missing; false, with the error in osfile, when it cannot.
-bool makeFolder();
+// Makes the folder and those above it that are missing; false with the
+// system's error when that failed.
+bool makeFolders(const QString &path);
 // Where the journal of the file at resolved `path` lies.
 QString journalPathFor(const QString &path);
 

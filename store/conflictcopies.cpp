@@ -23,7 +23,23 @@ QRegularExpression patternFor(const QString &wordFileName)
                        "| \\(Konfliktkopie von .+ %1\\)"                    // Dropbox, German
                        "|_conflict-\\d{8}-\\d{6}")                          // ownCloud
             .arg(date);
-    return QRegularExpression(QStringLiteral("^%1(?:%2)\\.%3$").arg(stem, tools, suffix));
+    // A tool on a system that ignores case may write the name in other case.
+    return QRegularExpression(QStringLiteral("^%1(?:%2)\\.%3$").arg(stem, tools, suffix),
+                              QRegularExpression::CaseInsensitiveOption);
+}
+
+// Names that look like a copy of the word file but are none of the tools':
+// a browser's or a system's "(1)", a doubled suffix, a tool's name cut or
+// changed, the word file's own name in other case.
+QRegularExpression nearMissPatternFor(const QString &wordFileName)
+{
+    const QFileInfo name(wordFileName);
+    const QString stem = QRegularExpression::escape(name.completeBaseName());
+    const QString suffix = QRegularExpression::escape(name.suffix());
+    return QRegularExpression(QStringLiteral("^%1(?:[ _-]?\\(\\d+\\)\\.%2|\\.%2 ?\\(\\d+\\)|.*\\.%2\\.%2"
+                                             "|.*(?:conflict|konflikt).*\\.%2.*|\\.%2)$")
+                                  .arg(stem, suffix),
+                              QRegularExpression::CaseInsensitiveOption);
 }
 
 } // namespace
@@ -48,6 +64,21 @@ QStringList find(const QString &wordFilePath)
     }
     std::sort(copies.begin(), copies.end());
     return copies;
+}
+
+QStringList nearMisses(const QString &wordFilePath)
+{
+    const QFileInfo wordFile(wordFilePath);
+    const QRegularExpression copy = patternFor(wordFile.fileName());
+    const QRegularExpression nearMiss = nearMissPatternFor(wordFile.fileName());
+    QStringList names;
+    for (const QString &name : osfile::namesIn(wordFile.absolutePath())) {
+        if (name != wordFile.fileName() && nearMiss.match(name).hasMatch() && !copy.match(name).hasMatch()
+            && QFileInfo(wordFile.absolutePath() + u'/' + name).isFile())
+            names << name;
+    }
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 } // namespace conflictcopies

@@ -3,8 +3,10 @@
 #include "conflictcopies.h"
 #include "dailybackup.h"
 #include "fileerror.h"
+#include "mergedcopies.h"
 #include "osfile.h"
 #include "storemessages.h"
+#include "wordcheck.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -15,13 +17,6 @@
 
 namespace conflictmerge {
 namespace {
-
-constexpr int kNamedForms = 10;
-
-QString nameOf(const QString &path)
-{
-    return QFileInfo(path).fileName();
-}
 
 // A file's bytes, mapped into memory where the system can (no copy of tens
 // of megabytes), read otherwise.
@@ -80,25 +75,33 @@ private:
 };
 
 // The reason why a copy is no word file to merge, or nothing.
-QString problemOf(const WholeFile &copy)
+QString problemOf(const WholeFile &copy, const QByteArray &wordFile)
 {
     if (!copy.read())
-        return QStringLiteral("Sie lässt sich nicht lesen (%1).").arg(copy.errorString());
+        return storemessages::copyUnreadable(copy.errorString());
     if (copy.bytes().size() % kRecordSize != 0)
-        return QStringLiteral("Sie ist beschädigt: Ihre Größe ist kein Vielfaches von %1 Bytes.").arg(kRecordSize);
+        return storemessages::copyNotWholeRecords();
     if (!wordmerge::isWordFile(copy.bytes()))
-        return QStringLiteral("Sie enthält kein einziges Wort und ist daher keine Wörterdatei.");
+        return storemessages::copyHoldsNoWord();
+    if (const wordcheck::Finding found = wordcheck::firstFault(copy.bytes(), wordFile); found.fault != wordcheck::Fault::None)
+        return storemessages::copyDamaged(found);
     return {};
 }
 
 void requireWhole(const QString &path, const WholeFile &words)
 {
     if (!words.read())
-        throw FileError(QStringLiteral("Die Wörterdatei „%1“ lässt sich nicht lesen: %2.").arg(path, words.errorString()));
+        throw FileError(storemessages::wordFileUnreadable(path, words.errorString()));
     if (words.bytes().size() % kRecordSize != 0)
-        throw FileError(QStringLiteral("Die Wörterdatei „%1“ endet mit einem unvollständigen Eintrag. Bitte "
-                                       "starten Sie Vokabix2 einmal; danach lässt sich die Kopie übernehmen.")
-                            .arg(path));
+        throw FileError(storemessages::wordFileEndsIncomplete(path));
+}
+
+// The same file by another name, a link or a hard link.
+bool sameFile(const QString &a, const QString &b)
+{
+    quint64 deviceA = 0, inodeA = 0, deviceB = 0, inodeB = 0;
+    return osfile::identify(a, &deviceA, &inodeA) && osfile::identify(b, &deviceB, &inodeB) && deviceA == deviceB
+        && inodeA == inodeB;
 }
 
 // A free name in "Sicherungen": the copy's own, else with a number.
@@ -116,7 +119,7 @@ QString moveIntoBackups(const QString &wordFilePath, const QString &copyPath)
 {
     const QString folder = dailybackup::folderFor(wordFilePath);
     if (!QFileInfo(folder).isDir() && !osfile::makeFolder(folder))
-        return QStringLiteral("Der Ordner „%1“ kann nicht angelegt werden.").arg(folder);
+        return storemessages::folderNotMade(folder);
     if (!osfile::rename(copyPath, targetFor(copyPath, folder)))
         return FileError::fromErrno(osfile::lastError()).description();
     // Lost in a power cut, the move leaves the copy beside the word file,
@@ -125,44 +128,20 @@ QString moveIntoBackups(const QString &wordFilePath, const QString &copyPath)
     return {};
 }
 
-QString counted(int n, const char *one, const char *many)
+// What a copy brought, as the fit leaves it: a form with the same Latin text
+// joined into its word is no new word and not two forms.
+void takeCounts(CopyOutcome &copy, const wordmerge::Counts &counts, const pagefit::Report &fit)
 {
-    return n == 1 ? QStringLiteral("1 %1").arg(QString::fromUtf8(one))
-                  : QStringLiteral("%1 %2").arg(n).arg(QString::fromUtf8(many));
-}
-
-QString named(const QList<wordmerge::TwoForms> &words)
-{
-    QStringList shown;
-    for (const wordmerge::TwoForms &word : words.mid(0, kNamedForms))
-        shown << QStringLiteral("„%1“ (Seite %2)").arg(word.latin).arg(word.page);
-    QString text = shown.join(QStringLiteral(", "));
-    if (words.size() > kNamedForms)
-        text += QStringLiteral(" und %1 weitere").arg(words.size() - kNamedForms);
-    return text;
-}
-
-QString mergedSentence(const CopyOutcome &copy)
-{
-    const wordmerge::Counts &c = copy.counts;
-    if (!c.changesFile())
-        return QStringLiteral("„%1“ enthielt nichts, was nicht schon in der Wörterdatei stand.").arg(nameOf(copy.path));
-    QStringList parts;
-    if (c.added > 0)
-        parts << counted(c.added, "neues Wort", "neue Wörter");
-    if (c.practised > 0)
-        parts << counted(c.practised, "Wort mit Übungen vom anderen Rechner", "Wörter mit Übungen vom anderen Rechner");
-    if (c.otherRecords > 0)
-        parts << counted(c.otherRecords, "weiterer Eintrag", "weitere Einträge");
-    QString text = QStringLiteral("Aus „%1“ wurden übernommen: ").arg(nameOf(copy.path));
-    text += parts.isEmpty() ? QStringLiteral("keine neuen Wörter") : parts.join(QStringLiteral(", "));
-    if (!c.twoForms.isEmpty()) {
-        const int n = int(c.twoForms.size());
-        text += QStringLiteral("; %1 nun in zwei Fassungen da: %2")
-                    .arg(n == 1 ? QStringLiteral("1 Wort steht") : QStringLiteral("%1 Wörter stehen").arg(n),
-                         named(c.twoForms));
-    }
-    return text + u'.';
+    copy.tookSomething = true;
+    copy.counts = counts;
+    copy.fit = fit;
+    wordmerge::Counts &c = copy.counts;
+    const qsizetype forms = c.twoForms.size();
+    c.twoForms.removeIf([&fit](const wordmerge::TwoForms &f) {
+        return std::any_of(fit.joined.begin(), fit.joined.end(),
+                           [&f](const pagefit::OneWord &w) { return w.latin == f.latin && w.page == f.page; });
+    });
+    c.added = std::max(0, c.added - (fit.absorbed - int(forms - c.twoForms.size())));
 }
 
 } // namespace
@@ -173,73 +152,107 @@ bool Outcome::anyRefused() const
                        [](const CopyOutcome &c) { return c.state == CopyOutcome::State::Refused; });
 }
 
+bool Outcome::all(CopyOutcome::State state) const
+{
+    return std::all_of(copies.begin(), copies.end(), [state](const CopyOutcome &c) { return c.state == state; });
+}
+
 Outcome mergeCopies(const QString &wordFilePath, const QStringList &copies, bool allOrNothing,
                     int lockWaitMs, StoreNotify notify)
 {
+    using State = CopyOutcome::State;
     Outcome outcome;
     for (const QString &path : copies) {
         CopyOutcome copy;
         copy.path = path;
+        if (sameFile(path, wordFilePath))
+            copy.state = State::WordFileItself;
         outcome.copies.append(copy);
     }
-    if (copies.isEmpty())
+    if (copies.isEmpty() || outcome.all(State::WordFileItself))
         return outcome;
     if (!QFileInfo::exists(wordFilePath))
-        throw FileError(QStringLiteral("Die Wörterdatei „%1“ gibt es nicht.").arg(wordFilePath));
+        throw FileError(storemessages::wordFileMissing(wordFilePath));
 
     FileChange change(wordFilePath, lockWaitMs, std::move(notify));
+    auto wordFile = std::make_unique<const WholeFile>(wordFilePath);
+    requireWhole(wordFilePath, *wordFile);
     // Read under the lock: a copy another run merged a moment ago is gone.
-    std::vector<std::unique_ptr<WholeFile>> contents;
+    std::vector<std::unique_ptr<WholeFile>> contents(size_t(outcome.copies.size()));
     std::vector<qsizetype> toMerge;
     for (qsizetype i = 0; i < outcome.copies.size(); ++i) {
         CopyOutcome &copy = outcome.copies[i];
-        contents.push_back(std::make_unique<WholeFile>(copy.path));
-        copy.problem = problemOf(*contents.back());
-        if (copy.problem.isEmpty())
-            toMerge.push_back(i);
+        if (copy.state == State::WordFileItself)
+            continue;
+        contents[size_t(i)] = std::make_unique<WholeFile>(copy.path);
+        const WholeFile &content = *contents[size_t(i)];
+        if (!content.read() && !QFileInfo::exists(copy.path) && !QFileInfo(copy.path).isSymLink()) {
+            copy.state = State::Gone;
+            copy.moved = QFileInfo::exists(dailybackup::folderFor(wordFilePath) + u'/' + QFileInfo(copy.path).fileName());
+            continue;
+        }
+        copy.problem = problemOf(content, wordFile->bytes());
+        if (!copy.problem.isEmpty())
+            copy.state = State::Refused;
+        else if (mergedcopies::known(content.bytes()))
+            copy.state = State::MergedBefore;
         else
-            copy.state = CopyOutcome::State::Refused;
+            toMerge.push_back(i);
     }
-    if (toMerge.empty() || (allOrNothing && outcome.anyRefused()))
+    if (allOrNothing && outcome.anyRefused())
         return outcome;
 
-    auto wordFile = std::make_unique<const WholeFile>(wordFilePath);
-    requireWhole(wordFilePath, *wordFile);
-    // Each copy into the result of those before it; the last one is written
-    // straight from the files into the new word file.
+    // Each copy into the result of those before it; the last result is
+    // written straight from the files and the few records the merge made.
     QByteArray words = wordFile->bytes();
-    // Windows replaces or moves no file that is mapped or held open without
-    // shared deletion, as these are.
-    const auto release = [&] {
-        words.clear();
-        wordFile.reset();
-        contents.clear();
-    };
-    bool changed = false;
+    std::unique_ptr<wordmerge::Changes> changes;  // its joined records, which `fitted` points at
+    std::unique_ptr<pagefit::Fitted> fitted;
     for (const qsizetype i : toMerge) {
         CopyOutcome &copy = outcome.copies[i];
         const QByteArray &bytes = contents[size_t(i)]->bytes();
-        copy.state = CopyOutcome::State::Merged;
-        if (i != toMerge.back()) {
-            copy.counts = wordmerge::merge(words, bytes);
-            changed = changed || copy.counts.changesFile();
+        copy.state = State::Merged;
+        if (fitted) {
+            const QByteArray next = fitted->bytes();
+            fitted.reset();
+            words = next;
+        }
+        auto merged = std::make_unique<wordmerge::Changes>(wordmerge::changesFor(words, bytes));
+        if (!merged->counts.changesFile())
             continue;
-        }
-        const wordmerge::Changes changes = wordmerge::changesFor(words, bytes);
-        copy.counts = changes.counts;
-        if (changed || copy.counts.changesFile()) {
-            FileChange::Output &out = change.output();
-            wordmerge::writeMerged(words, bytes, changes, [&out](const char *data, qint64 size) { out.write(data, size); });
-            release();
-            change.commit();
-            outcome.wroteWordFile = true;
-        }
+        auto result = std::make_unique<pagefit::Fitted>(pagefit::fitMerged(words, bytes, *merged));
+        if (result->sameAs(words))
+            continue;  // all it brought was taken before
+        takeCounts(copy, merged->counts, result->report);
+        changes = std::move(merged);
+        fitted = std::move(result);
     }
-    release();
+    const bool changed = fitted || words.constData() != wordFile->bytes().constData();
+    if (changed) {
+        FileChange::Output &out = change.output();
+        const auto write = [&out](const char *data, qint64 size) { out.write(data, size); };
+        if (fitted)
+            fitted->write(write);
+        else
+            write(words.constData(), words.size());
+    }
+    // Windows replaces or moves no file that is mapped or held open without
+    // shared deletion, as these are.
+    fitted.reset();
+    words.clear();
+    wordFile.reset();
+    contents.clear();
+    if (changed) {
+        change.commit();
+        outcome.wroteWordFile = true;
+    }
     for (CopyOutcome &copy : outcome.copies) {
-        if (copy.state == CopyOutcome::State::Merged) {
-            copy.problem = moveIntoBackups(wordFilePath, copy.path);
-            copy.moved = copy.problem.isEmpty();
+        if (copy.state != State::Merged && copy.state != State::MergedBefore)
+            continue;
+        copy.problem = moveIntoBackups(wordFilePath, copy.path);
+        copy.moved = copy.problem.isEmpty();
+        if (!copy.moved && copy.state == State::Merged) {
+            const WholeFile again(copy.path);
+            copy.remembered = again.read() && mergedcopies::remember(again.bytes());
         }
     }
     return outcome;
@@ -247,50 +260,57 @@ Outcome mergeCopies(const QString &wordFilePath, const QStringList &copies, bool
 
 QString message(const Outcome &outcome)
 {
+    using State = CopyOutcome::State;
     QStringList sentences;
+    if (std::any_of(outcome.copies.begin(), outcome.copies.end(), [](const CopyOutcome &c) { return c.tookSomething; }))
+        sentences << storemessages::mergeHeading();
     int moved = 0;
     for (const CopyOutcome &copy : outcome.copies) {
-        if (copy.state != CopyOutcome::State::Merged)
-            continue;
-        if (sentences.isEmpty())
-            sentences << QStringLiteral("Die Wörterdatei war auf zwei Rechnern verändert worden.");
-        sentences << mergedSentence(copy);
-        if (copy.moved)
-            ++moved;
-        else
-            sentences << QStringLiteral("„%1“ ließ sich nicht in den Ordner „Sicherungen“ verschieben: %2 Sie "
-                                        "wird beim nächsten Mal noch einmal geprüft; doppelt übernommen wird "
-                                        "dabei nichts.")
-                             .arg(nameOf(copy.path), copy.problem);
+        if (copy.state == State::Merged) {
+            sentences << (copy.tookSomething ? storemessages::copyTaken(copy.path, copy.counts, copy.fit)
+                                             : storemessages::copyBroughtNothing(copy.path));
+            if (copy.moved)
+                ++moved;
+            else
+                sentences << storemessages::copyNotMoved(copy.path, copy.problem, copy.remembered);
+        } else if (copy.state == State::MergedBefore) {
+            sentences << storemessages::copyMergedBefore(copy.path, copy.problem);
+        }
     }
-    if (moved == 1)
-        sentences << QStringLiteral("Die Kopie liegt jetzt in „Sicherungen“.");
-    else if (moved > 1)
-        sentences << QStringLiteral("Die Kopien liegen jetzt in „Sicherungen“.");
+    if (moved > 0)
+        sentences << storemessages::copiesMoved(moved);
     for (const CopyOutcome &copy : outcome.copies) {
-        if (copy.state == CopyOutcome::State::Refused)
-            sentences << QStringLiteral("Die Kopie „%1“ wurde nicht übernommen: %2 Sie bleibt, wo sie ist.")
-                             .arg(nameOf(copy.path), copy.problem);
+        if (copy.state == State::Gone)
+            sentences << storemessages::copyGone(copy.path, copy.moved);
+        else if (copy.state == State::WordFileItself)
+            sentences << storemessages::copyIsWordFile(copy.path);
+        else if (copy.state == State::Refused)
+            sentences << storemessages::copyRefused(copy.path, copy.problem);
     }
     return sentences.join(u' ');
+}
+
+QString nearMissHint(const QString &wordFilePath)
+{
+    const QStringList names = conflictcopies::nearMisses(wordFilePath);
+    return names.isEmpty() ? QString() : storemessages::nearMissCopies(names);
 }
 
 void mergeAtStart(const QString &wordFilePath, int lockWaitMs, const StoreNotify &notify)
 {
     const QStringList copies = conflictcopies::find(wordFilePath);
-    if (copies.isEmpty())
-        return;
-    QString text;
-    try {
-        text = message(mergeCopies(wordFilePath, copies, false, lockWaitMs, notify));
-    } catch (const FileError &error) {
-        text = QStringLiteral("Neben der Wörterdatei „%1“ liegen Konfliktkopien eines anderen Rechners, die "
-                              "jetzt nicht übernommen werden konnten: %2 Sie bleiben, wo sie sind, und "
-                              "werden beim nächsten Start noch einmal geprüft.")
-                   .arg(wordFilePath, error.description());
+    QStringList text;
+    if (!copies.isEmpty()) {
+        try {
+            text << message(mergeCopies(wordFilePath, copies, false, lockWaitMs, notify));
+        } catch (const FileError &error) {
+            text << storemessages::mergeAtStartFailed(wordFilePath, error.description());
+        }
     }
-    if (notify)
-        notify(text);
+    text << nearMissHint(wordFilePath);
+    text.removeAll(QString());
+    if (notify && !text.isEmpty())
+        notify(text.join(u' '));
 }
 
 } // namespace conflictmerge

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "filechange.h"
+#include "pagefit.h"
 #include "wordmerge.h"
 
 #include <QList>
@@ -12,18 +13,34 @@
 // Each merged copy is then moved into "Sicherungen" under its own name, so
 // the sync tool carries the merge and the copy's removal to the other
 // computer. Killed in between, the copy is merged again at the next run,
-// which changes nothing more, and then moved.
+// which changes nothing more, and then moved. A copy that cannot be moved is
+// remembered by its fingerprint (mergedcopies) and never merged again.
+//
+// Guards: the word file itself (by any name or link) is never taken as its
+// copy; a copy whose records no program of this system makes (wordcheck) is
+// refused whole; after each copy the pages are fitted (pagefit), so no page
+// holds two words of one Latin text or more than 101 words.
 namespace conflictmerge {
 
 struct CopyOutcome
 {
-    enum class State { Merged, Refused, NotTried };
+    enum class State {
+        Merged,
+        MergedBefore,   // its fingerprint was merged before: only moved
+        Refused,
+        WordFileItself,
+        Gone,           // gone when the lock was taken (another run took it)
+        NotTried,
+    };
 
     QString path;
     State state = State::NotTried;
     QString problem;          // why it was refused, or why it could not be moved
-    wordmerge::Counts counts;
+    wordmerge::Counts counts;  // what it brought, after the pages were fitted
+    pagefit::Report fit;
+    bool tookSomething = false;  // the word file is other for it
     bool moved = false;       // now in "Sicherungen"
+    bool remembered = false;  // not moved, but its fingerprint kept
 };
 
 struct Outcome
@@ -32,10 +49,12 @@ struct Outcome
     bool wroteWordFile = false;
 
     bool anyRefused() const;
+    bool all(CopyOutcome::State state) const;
 };
 
 // Merges the copies that are word files in one change. `allOrNothing`: a copy
-// that cannot be read or is not a word file and nothing is merged. Throws
+// that cannot be read or is not a word file and nothing is merged; otherwise
+// the others are. Throws
 // FileError (lock, a word file that is missing or ends in an incomplete
 // record, writing); nothing is changed or moved then.
 Outcome mergeCopies(const QString &wordFilePath, const QStringList &copies, bool allOrNothing,
@@ -43,6 +62,10 @@ Outcome mergeCopies(const QString &wordFilePath, const QStringList &copies, bool
 
 // What happened, as one German message; empty when there were no copies.
 QString message(const Outcome &outcome);
+
+// The hint for files beside the word file whose names only look like a
+// copy's (conflictcopies::nearMisses); empty when there are none.
+QString nearMissHint(const QString &wordFilePath);
 
 // The trainer's start: merges the copies found beside the word file and tells
 // what happened through `notify`; with no copies nothing is told or written.

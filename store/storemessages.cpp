@@ -1,11 +1,93 @@
 #include "storemessages.h"
 
 #include <QDir>
+
+#include "pagefit.h"
+#include "twort.h"
+#include "wordcheck.h"
+#include "wordmerge.h"
+
 #include <QFileInfo>
 
 #include <cerrno>
 
 namespace storemessages {
+namespace {
+
+// So many words a sentence names; the others are counted.
+constexpr int kNamed = 10;
+
+QString counted(int n, const char *one, const char *many)
+{
+    return n == 1 ? QStringLiteral("1 %1").arg(QString::fromUtf8(one))
+                  : QStringLiteral("%1 %2").arg(n).arg(QString::fromUtf8(many));
+}
+
+QString quoted(const QString &text)
+{
+    return QStringLiteral("„%1“").arg(text);
+}
+
+// The first ten, then "und 3 weitere".
+QString listed(const QStringList &items)
+{
+    QString text = items.mid(0, kNamed).join(QStringLiteral(", "));
+    if (items.size() > kNamed)
+        text += QStringLiteral(" und %1 weitere").arg(items.size() - kNamed);
+    return text;
+}
+
+QString nameOf(const QString &path)
+{
+    return QFileInfo(path).fileName();
+}
+
+QString twoFormsSentence(const QList<wordmerge::TwoForms> &words)
+{
+    QStringList shown;
+    for (const wordmerge::TwoForms &word : words)
+        shown << QStringLiteral("„%1“ (Seite %2)").arg(word.latin).arg(word.page);
+    const int n = int(words.size());
+    return QStringLiteral("; %1 nun in zwei Fassungen da: %2")
+        .arg(n == 1 ? QStringLiteral("1 Wort steht") : QStringLiteral("%1 Wörter stehen").arg(n), listed(shown));
+}
+
+QString joinedSentence(const QList<pagefit::OneWord> &words)
+{
+    QStringList shown;
+    for (const pagefit::OneWord &word : words) {
+        QString item = QStringLiteral("„%1“ (Seite %2").arg(word.latin).arg(word.page);
+        if (!word.otherMeanings.isEmpty()) {
+            QStringList others;
+            for (const QString &meaning : word.otherMeanings)
+                others << quoted(meaning);
+            item += QStringLiteral("; Bedeutung jetzt „%1“ statt %2").arg(word.meaning, others.join(QStringLiteral(" und ")));
+        }
+        shown << item + u')';
+    }
+    if (words.size() == 1)
+        return QStringLiteral("1 Wort stand auf seiner Seite mehrmals und ist jetzt ein Wort mit den Übungen "
+                              "aller Fassungen: %1.").arg(shown.first());
+    return QStringLiteral("%1 Wörter standen auf ihrer Seite mehrmals und sind jetzt je ein Wort mit den Übungen "
+                          "aller Fassungen: %2.").arg(words.size()).arg(listed(shown));
+}
+
+QString movedSentence(const pagefit::Move &move)
+{
+    QStringList shown;
+    for (const QString &latin : move.latin)
+        shown << quoted(latin);
+    const int n = int(move.latin.size());
+    return QStringLiteral("%1 von Seite %2 %3 jetzt auf Seite %4, weil eine Seite höchstens %5 Wörter fasst: %6.")
+        .arg(counted(n, "Wort", "Wörter"))
+        .arg(move.from)
+        .arg(n == 1 ? QStringLiteral("steht") : QStringLiteral("stehen"))
+        .arg(move.to)
+        .arg(pagefit::kWordsPerPage)
+        .arg(listed(shown));
+}
+
+} // namespace
 
 QString sentence(const QString &text)
 {
@@ -330,6 +412,197 @@ QString historyNotWritten(const QString &path, const QString &reason)
     return QStringLiteral("Der Lernverlauf „%1“ kann nicht fortgeschrieben werden: %2 Die Wörter werden ohne ihn "
                           "gespeichert; der Verlauf zeigt diese Übungen nicht.")
         .arg(QDir::toNativeSeparators(path), sentence(reason));
+
+QString mergeHeading()
+{
+    return QStringLiteral("Die Wörterdatei war auf zwei Rechnern verändert worden.");
+}
+
+QString copyUnreadable(const QString &reason)
+{
+    return QStringLiteral("Sie lässt sich nicht lesen (%1).").arg(reason);
+}
+
+QString copyNotWholeRecords()
+{
+    return QStringLiteral("Sie ist beschädigt: Ihre Größe ist kein Vielfaches von %1 Bytes.").arg(kRecordSize);
+}
+
+QString copyHoldsNoWord()
+{
+    return QStringLiteral("Sie enthält kein einziges Wort und ist daher keine Wörterdatei.");
+}
+
+QString copyDamaged(const wordcheck::Finding &finding)
+{
+    const QString entry = QStringLiteral("Sie ist beschädigt: Ihr %1. Eintrag").arg(finding.record + 1);
+    switch (finding.fault) {
+    case wordcheck::Fault::Page:
+        return QStringLiteral("%1 steht auf Seite %2; Seiten gehen von %3 bis %4.")
+            .arg(entry)
+            .arg(finding.page)
+            .arg(wordcheck::kLowestPage)
+            .arg(wordcheck::kHighestPage);
+    case wordcheck::Fault::Text:
+        return QStringLiteral("%1 enthält einen Text mit Steuerzeichen oder mit mehr als %2 Zeichen.")
+            .arg(entry)
+            .arg(ShortString::kCapacity);
+    case wordcheck::Fault::Practice:
+        return QStringLiteral("%1 hat Übungszahlen, die beim Üben nicht entstehen.").arg(entry);
+    case wordcheck::Fault::Moment:
+        return QStringLiteral("%1 hat einen Zeitpunkt, der kein Datum zwischen 1899 und 9999 ist.").arg(entry);
+    case wordcheck::Fault::None:
+        break;
+    }
+    return {};
+}
+
+QString wordFileUnreadable(const QString &wordFile, const QString &reason)
+{
+    return QStringLiteral("Die Wörterdatei „%1“ lässt sich nicht lesen: %2.").arg(wordFile, reason);
+}
+
+QString wordFileEndsIncomplete(const QString &wordFile)
+{
+    return QStringLiteral("Die Wörterdatei „%1“ endet mit einem unvollständigen Eintrag. Bitte starten Sie "
+                          "Vokabix2 einmal; danach lässt sich die Kopie übernehmen.")
+        .arg(wordFile);
+}
+
+QString wordFileMissing(const QString &wordFile)
+{
+    return QStringLiteral("Die Wörterdatei „%1“ gibt es nicht.").arg(wordFile);
+}
+
+QString copyTaken(const QString &copy, const wordmerge::Counts &c, const pagefit::Report &fit)
+{
+    QStringList parts;
+    if (c.added > 0)
+        parts << counted(c.added, "neues Wort", "neue Wörter");
+    if (c.practised > 0)
+        parts << counted(c.practised, "Wort mit Übungen vom anderen Rechner", "Wörter mit Übungen vom anderen Rechner");
+    if (c.otherRecords > 0)
+        parts << counted(c.otherRecords, "weiterer Eintrag", "weitere Einträge");
+    QString text = QStringLiteral("Aus „%1“ wurden übernommen: ").arg(nameOf(copy));
+    text += parts.isEmpty() ? QStringLiteral("keine neuen Wörter") : parts.join(QStringLiteral(", "));
+    if (!c.twoForms.isEmpty())
+        text += twoFormsSentence(c.twoForms);
+    QStringList sentences{text + u'.'};
+    if (!fit.joined.isEmpty())
+        sentences << joinedSentence(fit.joined);
+    for (const pagefit::Move &move : fit.moved.mid(0, kNamed))
+        sentences << movedSentence(move);
+    if (fit.moved.size() > kNamed) {
+        int more = 0;
+        for (const pagefit::Move &move : fit.moved.mid(kNamed))
+            more += int(move.latin.size());
+        sentences << QStringLiteral("%1 %2 jetzt auf anderen Seiten, weil ihre Seite voll war.")
+                         .arg(counted(more, "weiteres Wort", "weitere Wörter"))
+                         .arg(more == 1 ? QStringLiteral("steht") : QStringLiteral("stehen"));
+    }
+    return sentences.join(u' ');
+}
+
+QString copyBroughtNothing(const QString &copy)
+{
+    return QStringLiteral("„%1“ enthielt nichts, was nicht schon in der Wörterdatei stand.").arg(nameOf(copy));
+}
+
+QString copyNotMoved(const QString &copy, const QString &reason, bool remembered)
+{
+    const QString head = QStringLiteral("„%1“ ließ sich nicht in den Ordner „Sicherungen“ verschieben: %2")
+                             .arg(nameOf(copy), sentence(reason));
+    if (remembered)
+        return head + QStringLiteral(" Sie wird nicht noch einmal übernommen; bitte verschieben oder löschen Sie "
+                                     "sie selbst.");
+    return head + QStringLiteral(" Sie wird beim nächsten Mal noch einmal übernommen, und Wörter, die Sie bis "
+                                 "dahin löschen, kämen dabei wieder; bitte verschieben oder löschen Sie sie selbst.");
+}
+
+QString copiesMoved(int count)
+{
+    if (count == 1)
+        return QStringLiteral("Die Kopie liegt jetzt in „Sicherungen“.");
+    return QStringLiteral("Die Kopien liegen jetzt in „Sicherungen“.");
+}
+
+QString copyMergedBefore(const QString &copy, const QString &moveProblem)
+{
+    if (moveProblem.isEmpty())
+        return QStringLiteral("„%1“ war schon früher übernommen worden und liegt jetzt in „Sicherungen“.")
+            .arg(nameOf(copy));
+    return QStringLiteral("„%1“ war schon früher übernommen worden und wird nicht noch einmal übernommen. Sie "
+                          "lässt sich weiter nicht in den Ordner „Sicherungen“ verschieben: %2 Bitte verschieben "
+                          "oder löschen Sie sie selbst.")
+        .arg(nameOf(copy), sentence(moveProblem));
+}
+
+QString copyRefused(const QString &copy, const QString &problem)
+{
+    return QStringLiteral("Die Kopie „%1“ wurde nicht übernommen: %2 Sie bleibt, wo sie ist.")
+        .arg(nameOf(copy), sentence(problem));
+}
+
+QString copyIsWordFile(const QString &copy)
+{
+    return QStringLiteral("„%1“ ist die Wörterdatei selbst und keine Kopie von ihr; sie wurde übersprungen.")
+        .arg(copy);
+}
+
+QString copyGone(const QString &copy, bool inBackups)
+{
+    if (inBackups)
+        return QStringLiteral("„%1“ hat inzwischen ein anderes Programm übernommen; sie liegt schon in "
+                              "„Sicherungen“.")
+            .arg(nameOf(copy));
+    return QStringLiteral("„%1“ ist inzwischen verschwunden, bevor sie übernommen werden konnte.").arg(nameOf(copy));
+}
+
+QString mergeAtStartFailed(const QString &wordFile, const QString &reason)
+{
+    return QStringLiteral("Neben der Wörterdatei „%1“ liegen Konfliktkopien eines anderen Rechners, die jetzt "
+                          "nicht übernommen werden konnten: %2 Sie bleiben, wo sie sind, und werden beim nächsten "
+                          "Start noch einmal geprüft.")
+        .arg(wordFile, sentence(reason));
+}
+
+QString nearMissCopies(const QStringList &names)
+{
+    QStringList shown;
+    for (const QString &name : names)
+        shown << quoted(name);
+    return QStringLiteral("Neben der Wörterdatei %1 wie eine Kopie von ihr, %2 aber nicht von selbst übernommen: "
+                          "%3. Stehen darin Wörter vom anderen Rechner, übernehmen Sie sie mit "
+                          "„vokabix2-liste merge NAME“.")
+        .arg(names.size() == 1 ? QStringLiteral("heißt eine Datei") : QStringLiteral("heißen Dateien"),
+             names.size() == 1 ? QStringLiteral("wird") : QStringLiteral("werden"), listed(shown));
+}
+
+QString namedCopyMissing(const QString &copy)
+{
+    return QStringLiteral("Die Kopie „%1“ gibt es nicht; es wurde nichts geschrieben.").arg(copy);
+}
+
+QString onlyTheWordFileNamed(const QString &wordFile)
+{
+    return QStringLiteral("„%1“ ist die Wörterdatei selbst; übernommen werden Kopien von ihr. Es wurde nichts "
+                          "geschrieben.")
+        .arg(wordFile);
+}
+
+QString noConflictCopy(const QString &wordFile)
+{
+    return QStringLiteral("Neben „%1“ liegt keine Konfliktkopie; es gibt nichts zu übernehmen.").arg(wordFile);
+}
+
+QString wordFileNotOpened(const QString &wordFile)
+{
+    return QStringLiteral("Die Wörterdatei „%1“ kann nicht geöffnet werden.").arg(wordFile);
+}
+
+QString nothingWritten()
+{
+    return QStringLiteral("Es wurde nichts geschrieben.");
 }
 
 } // namespace storemessages

@@ -4,6 +4,10 @@
 #include <QStringList>
 #include <QtGlobal>
 
+namespace wordmerge { struct Counts; }
+namespace pagefit { struct Report; }
+namespace wordcheck { struct Finding; }
+
 // Every sentence the store tells the user, in one place: the store reports
 // what went wrong as a kind, a path and an error number, and these functions
 // make the German of it. No system text is glued in: error numbers are told
@@ -58,6 +62,33 @@ QString startRepairFailed(StartStep step, const QString &wordFile, const QString
 
 // The learning history that grows with a change of the word file.
 QString historyNotWritten(const QString &path, const QString &reason);
+
+// The merge of conflict copies. A copy is named by its file name.
+QString mergeHeading();
+QString copyUnreadable(const QString &reason);
+QString copyNotWholeRecords();
+QString copyHoldsNoWord();
+QString copyDamaged(const wordcheck::Finding &finding);
+QString wordFileUnreadable(const QString &wordFile, const QString &reason);
+QString wordFileEndsIncomplete(const QString &wordFile);
+QString wordFileMissing(const QString &wordFile);
+// What one copy brought: the counts of the merge and what fitting the pages did.
+QString copyTaken(const QString &copy, const wordmerge::Counts &counts, const pagefit::Report &fit);
+QString copyBroughtNothing(const QString &copy);
+QString copyNotMoved(const QString &copy, const QString &reason, bool remembered);
+QString copiesMoved(int count);
+QString copyMergedBefore(const QString &copy, const QString &moveProblem);
+QString copyRefused(const QString &copy, const QString &problem);
+QString copyIsWordFile(const QString &copy);
+QString copyGone(const QString &copy, bool inBackups);
+QString mergeAtStartFailed(const QString &wordFile, const QString &reason);
+QString nearMissCopies(const QStringList &names);
+// The command `vokabix2-liste merge`.
+QString namedCopyMissing(const QString &copy);
+QString onlyTheWordFileNamed(const QString &wordFile);
+QString noConflictCopy(const QString &wordFile);
+QString wordFileNotOpened(const QString &wordFile);
+QString nothingWritten();
 
 // Sentences end with a full stop, whatever a reason brought along.
 QString sentence(const QString &text);

@@ -15,14 +15,6 @@ namespace {
 
 using Index = qsizetype;
 
-// A total order of moments that also places damaged stamps (not a number),
-// so that "the later of two" is always one of the two, whichever comes first.
-quint64 orderOf(double moment)
-{
-    const quint64 bits = moment == 0.0 ? 0 : std::bit_cast<quint64>(moment);
-    return (bits >> 63) ? ~bits : bits | (quint64(1) << 63);
-}
-
 void takeLater(double &mine, double other)
 {
     if (orderOf(other) > orderOf(mine))
@@ -185,6 +177,14 @@ bool atLeastAsPractised(const TWort &kept, const TWort &other)
 }
 
 } // namespace
+
+// Damaged stamps (not a number) are placed too, so that "the later of two" is
+// always one of the two, whichever comes first.
+quint64 orderOf(double moment)
+{
+    const quint64 bits = moment == 0.0 ? 0 : std::bit_cast<quint64>(moment);
+    return (bits >> 63) ? ~bits : bits | (quint64(1) << 63);
+}
 
 bool isWordFile(const QByteArray &bytes)
 {

@@ -86,4 +86,7 @@ bool holdsAllOf(const QByteArray &merged, const QByteArray &side);
 // The learning record of one word practised on two sides.
 TWort join(const TWort &file, const TWort &copy);
 
+// A total order of moments: the larger value is the later moment.
+quint64 orderOf(double moment);
+
 } // namespace wordmerge

@@ -1,10 +1,11 @@
 // Checks that a word file holds every word of the given word files with at
 // least their practice, and every other record, as a merge must keep both
-// sides. For the sync trial and the crash campaign's merge rounds.
+// sides (a word by its page and Latin text, as the editor finds it; see
+// pagefit). For the sync trial.
 //
 //   merge_check MERGED SIDE...   exit 0: all there; 1: something missing;
 //                                2: usage or a file that cannot be read
-#include "wordmerge.h"
+#include "pagefit.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -30,7 +31,7 @@ int main(int argc, char **argv)
     }
     int missing = 0;
     for (qsizetype i = 1; i < files.size(); ++i) {
-        if (!wordmerge::holdsAllOf(files.first(), files.at(i))) {
+        if (!pagefit::keepsEveryWord(files.first(), files.at(i))) {
             std::fprintf(stderr, "%s lacks a word or a practice of %s\n", qPrintable(args.at(1)),
                          qPrintable(args.at(i + 1)));
             ++missing;

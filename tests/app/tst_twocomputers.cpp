@@ -2,14 +2,15 @@
 // both by the real write-back (a process of its own), the other computer's
 // file beside this one under a sync tool's conflict name. The trainer's start
 // and "vokabix2-liste merge" each end with every word and every practice of
-// both, the copy in "Sicherungen" and the day's backup taken.
+// both (a word corrected on one side once, with the later form), the copy in
+// "Sicherungen" and the day's backup taken.
 #include "appstate.h"
 #include "boxes.h"
 #include "dailybackup.h"
+#include "pagefit.h"
 #include "programwindows.h"
 #include "records.h"
 #include "testfolder.h"
-#include "wordmerge.h"
 
 #include <QProcess>
 #include <QtTest>
@@ -109,18 +110,21 @@ private slots:
             QCOMPARE(boxes.texts().size(), 1);
             const QString text = boxes.texts().first();
             QCOMPARE(text, QStringLiteral("Die Wörterdatei war auf zwei Rechnern verändert worden. Aus „%1“ wurden "
-                                          "übernommen: 2 neue Wörter; 2 Wörter stehen nun in zwei Fassungen da: "
-                                          "„amicus“ (Seite 7), „amicus“ (Seite 8). Die Kopie liegt jetzt in „Sicherungen“.")
+                                          "übernommen: 2 neue Wörter. 2 Wörter standen auf ihrer Seite mehrmals und "
+                                          "sind jetzt je ein Wort mit den Übungen aller Fassungen: „amicus“ (Seite 7; "
+                                          "Bedeutung jetzt „Bedeutung (geändert)“ statt „Bedeutung“), „amicus“ "
+                                          "(Seite 8; Bedeutung jetzt „Bedeutung (geändert)“ statt „Bedeutung“). Die "
+                                          "Kopie liegt jetzt in „Sicherungen“.")
                                .arg(copyName));
         } else {
             QString said;
             QCOMPARE(runMerge(home, {}, &said), 0);
-            QVERIFY2(said.contains(QStringLiteral("2 neue Wörter; 2 Wörter stehen nun in zwei Fassungen da")), qPrintable(said));
+            QVERIFY2(said.contains(QStringLiteral("2 neue Wörter. 2 Wörter standen auf ihrer Seite mehrmals")), qPrintable(said));
         }
 
         const QByteArray result = folder.read(QStringLiteral("home/") + kWordFile);
-        QVERIFY(wordmerge::holdsAllOf(result, atHome));
-        QVERIFY(wordmerge::holdsAllOf(result, atSchool));
+        QVERIFY(pagefit::keepsEveryWord(result, atHome));
+        QVERIFY(pagefit::keepsEveryWord(result, atSchool));
         QCOMPARE(folder.read(QStringLiteral("home/Sicherungen/") + copyName), atSchool);
         QVERIFY(!QFile::exists(folder.file(QStringLiteral("home/") + copyName)));
         const QString backup = QStringLiteral("home/Sicherungen/vokabix2-%1.dat").arg(QDate::currentDate().toString(Qt::ISODate));
@@ -137,35 +141,45 @@ private slots:
         }
     }
 
-    // Refused calls of the command write nothing: a damaged copy among good
-    // ones (1), a wrong call (2); no copy at all is no fault (0).
-    void commandRefuses_data()
+    // The command's outcomes: a damaged copy refused (1) while the good one
+    // beside it is merged, the word file named as its own copy skipped or,
+    // named alone, refused (1), a wrong call (2); no copy at all is no fault (0).
+    void commandOutcomes_data()
     {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<bool>("damagedCopy");
         QTest::addColumn<int>("exitCode");
         QTest::addColumn<QString>("said");
+        QTest::addColumn<bool>("written");
+        const QString good = QStringLiteral("vokabix2.sync-conflict-20261217-101500-ABCDEF7.dat");
         QTest::newRow("damaged_copy") << QStringList() << true << 1
-                                      << QStringLiteral("ist kein Vielfaches von 332 Bytes. Sie bleibt, wo sie ist.\nEs wurde nichts geschrieben.");
-        QTest::newRow("no_copy") << QStringList() << false << 0 << QStringLiteral("liegt keine Konfliktkopie");
+                                      << QStringLiteral("ist kein Vielfaches von 332 Bytes. Sie bleibt, wo sie ist.") << true;
+        QTest::newRow("no_copy") << QStringList() << false << 0 << QStringLiteral("liegt keine Konfliktkopie") << false;
         QTest::newRow("missing_copy") << QStringList{QStringLiteral("fehlt.dat")} << false << 1
-                                      << QStringLiteral("Die Kopie „fehlt.dat“ gibt es nicht");
+                                      << QStringLiteral("Die Kopie „fehlt.dat“ gibt es nicht") << false;
+        QTest::newRow("word_file_alone") << QStringList{kWordFile} << false << 1
+                                         << QStringLiteral("„vokabix2.dat“ ist die Wörterdatei selbst; übernommen werden "
+                                                           "Kopien von ihr. Es wurde nichts geschrieben.") << false;
+        QTest::newRow("word_file_in_a_glob") << QStringList{good, kWordFile} << true << 0
+                                             << QStringLiteral("„vokabix2.dat“ ist die Wörterdatei selbst und keine "
+                                                               "Kopie von ihr; sie wurde übersprungen.") << true;
         QTest::newRow("unknown_option") << QStringList{QStringLiteral("--page"), QStringLiteral("3")} << true << 2
-                                        << QStringLiteral("Die Option „--page“ gibt es bei merge nicht.");
+                                        << QStringLiteral("Die Option „--page“ gibt es bei merge nicht.") << false;
     }
 
-    void commandRefuses()
+    void commandOutcomes()
     {
         QFETCH(QStringList, arguments);
         QFETCH(bool, damagedCopy);
+        QFETCH(bool, written);
         TestFolder folder;
         const QByteArray words = fileBytes(baseWords());
         folder.write(kWordFile, words);
         folder.write(QStringLiteral("vokabix2_conflict-20261217-101500.dat"), fileBytes(baseWords().mid(0, 3)) + "x");
         if (!damagedCopy)
             QVERIFY(QFile::remove(folder.file(QStringLiteral("vokabix2_conflict-20261217-101500.dat"))));
-        folder.write(QStringLiteral("vokabix2.sync-conflict-20261217-101500-ABCDEF7.dat"),
-                     fileBytes({testWord(9, "novum", "neu", 46000.0)}));
+        const TWort novum = testWord(9, "novum", "neu", 46000.0);
+        folder.write(QStringLiteral("vokabix2.sync-conflict-20261217-101500-ABCDEF7.dat"), fileBytes({novum}));
         if (!damagedCopy)
             QVERIFY(QFile::remove(folder.file(QStringLiteral("vokabix2.sync-conflict-20261217-101500-ABCDEF7.dat"))));
 
@@ -173,8 +187,8 @@ private slots:
         QTEST(runMerge(folder.path(), arguments, &output), "exitCode");
         QFETCH(QString, said);
         QVERIFY2(output.contains(said), qPrintable(output));
-        QCOMPARE(folder.read(kWordFile), words);
-        QVERIFY(!QDir(folder.file(QStringLiteral("Sicherungen"))).exists());
+        QCOMPARE(folder.read(kWordFile), written ? words + recordBytes(novum) : words);
+        QCOMPARE(QDir(folder.file(QStringLiteral("Sicherungen"))).exists(), written);
     }
 };
 
