@@ -412,6 +412,7 @@ QString historyNotWritten(const QString &path, const QString &reason)
     return QStringLiteral("Der Lernverlauf „%1“ kann nicht fortgeschrieben werden: %2 Die Wörter werden ohne ihn "
                           "gespeichert; der Verlauf zeigt diese Übungen nicht.")
         .arg(QDir::toNativeSeparators(path), sentence(reason));
+}
 
 QString mergeHeading()
 {
