@@ -4,6 +4,9 @@
 #include "osfile.h"
 #include "storemessages.h"
 #include "filechange.h"
+#include "pagemerge.h"
+#include "ansitext.h"
+#include "writeback.h"
 
 #include <QFileInfo>
 
@@ -29,38 +32,28 @@ QString tailMessage(const QString &wordFilePath, qint64 tailBytes)
     return storemessages::tailMovedAside(wordFilePath, tailBytes, restPathFor(wordFilePath));
 }
 
-bool isConsumed(const TWort &word)
-{
-    return word.Latein.isEmpty();
-}
-
-void consume(TWort &word)
-{
-    word.Latein.length = 0;
-}
-
 // The output of the write-back walk. Records kept at their place are only
 // counted until the first difference; then the unchanged front of the file
-// is copied in bulk and the rest streamed. Without a difference nothing is
-// written at all.
-class WriteBackOutput
+// is written in one piece and the rest streamed. Without a difference
+// nothing is written at all.
+class WriteBackOutput : public writeback::Output
 {
 public:
-    explicit WriteBackOutput(FileChange &change) : m_change(change) {}
+    WriteBackOutput(FileChange &change, const QByteArray &file) : m_change(change), m_file(file) {}
 
-    void keep(const TWort &record)
+    void keep(const TWort &record) override
     {
         if (m_change.started())
             write(record);
         else
             ++m_unchangedFront;
     }
-    void put(const TWort &record)
+    void put(const TWort &record) override
     {
         start();
         write(record);
     }
-    void drop() { start(); }
+    void drop() override { start(); }
 
     bool changed() const { return m_change.started(); }
 
@@ -72,12 +65,25 @@ private:
     void start()
     {
         if (!m_change.started())
-            m_change.copyFront(m_unchangedFront * kRecordSize);
+            m_change.output().write(m_file.constData(), m_unchangedFront * kRecordSize);
     }
 
     FileChange &m_change;
+    const QByteArray &m_file;
     qint64 m_unchangedFront = 0;
 };
+
+// The whole records of the open file, read as the walk of the write-back
+// reads them: a record cut off at the end is a file error.
+QByteArray wholeRecords(WordFile &file)
+{
+    QByteArray records;
+    records.reserve(file.sizeInBytes());
+    file.seek(0);
+    while (!file.atEnd())
+        records.append(reinterpret_cast<const char *>(&file.readInPlace()), kRecordSize);
+    return records;
+}
 
 QByteArray readFrom(const QString &path, qint64 offset)
 {
@@ -227,6 +233,8 @@ void WordStore::LadeLektion(qint32 page)
         }
         Anzahl = count;
         takeSnapshot();
+        if (!overflow)
+            m_wholePage = page;
     } catch (...) {
         // A page read only in part must never be written back as new words.
         Anzahl = 0;
@@ -242,6 +250,7 @@ void WordStore::takeSnapshot()
     Anzahl = qBound(0, Anzahl, kCapacity);
     std::copy(Woerter, Woerter + Anzahl, AlteWoerter);
     AlteAnzahl = Anzahl;
+    m_wholePage.reset();
 }
 
 void WordStore::SpeichereWoerter()
@@ -253,93 +262,48 @@ void WordStore::SpeichereWoerter()
         return;
     }
     // Work on copies, so a failed write-back leaves the lists for a retry.
-    std::vector<TWort> work(Woerter, Woerter + qBound(0, Anzahl, kCapacity));
-    std::vector<TWort> old(AlteWoerter, AlteWoerter + qBound(0, AlteAnzahl, kCapacity));
-
-    // Unchanged words: each working record drops out with the first equal,
-    // still unpaired snapshot record.
-    for (TWort &w : work) {
-        for (TWort &o : old) {
-            if (GleicheWoerter(w, o)) {
-                consume(w);
-                consume(o);
-                break;
-            }
-        }
-    }
-    std::erase_if(work, isConsumed);
-    std::erase_if(old, isConsumed);
+    const std::vector<TWort> work(Woerter, Woerter + qBound(0, Anzahl, kCapacity));
+    const std::vector<TWort> old(AlteWoerter, AlteWoerter + qBound(0, AlteAnzahl, kCapacity));
+    const bool pupilChanged = !writeback::changesOf(work, old).empty();
 
     int consistencyFaults = 0;
+    pagemerge::Report report;
     try {
         FileChange change(Wortdatei.path(), lockTimeoutMs, notify);
         reopenIfReplaced();  // the change settled what waited
+        if (pupilChanged) {
+            // What the file holds now, read under the lock: a change that
+            // landed since the load is joined, never undone.
+            const QByteArray file = wholeRecords(Wortdatei);
+            WriteBackOutput out(change, file);
+            consistencyFaults = writeback::apply(file, pagemerge::rebase(file, old, work, m_wholePage, report), out);
+            if (out.changed()) {
+                change.commit();
+                // The file holds the changes now: a retry must not apply them twice.
+                Anzahl = 0;
+                AlteAnzahl = 0;
+                Wortdatei.reopen();
+            }
+        }
         Wortdatei.seek(0);
-        WriteBackOutput out(change);
-        while (!Wortdatei.atEnd()) {
-            const TWort &record = Wortdatei.readInPlace();
-            if (!record.isWord()) {
-                out.keep(record);
-                continue;
-            }
-            const auto loaded = std::find_if(old.begin(), old.end(), [&](const TWort &o) {
-                return GleicheWoerter(o, record);
-            });
-            if (loaded == old.end()) {
-                out.keep(record);
-                continue;
-            }
-            if (isConsumed(*loaded)) {
-                // Only a record without Latin text matches a word already
-                // dealt with: it is a word of its own and stays.
-                if (std::any_of(work.begin(), work.end(),
-                                [&](const TWort &w) { return GleicheWoerter(record, w); }))
-                    ++consistencyFaults;
-                out.keep(record);
-                continue;
-            }
-            auto w = work.begin();
-            for (; w != work.end(); ++w) {
-                if (GleicheWoerter(record, *w)) {
-                    ++consistencyFaults;
-                    out.keep(record);
-                    break;
-                }
-                if (record.Latein.sameText(w->Latein)) {
-                    out.put(*w);
-                    consume(*w);
-                    consume(*loaded);
-                    break;
-                }
-            }
-            if (w == work.end()) {
-                // Removed from the working set, or its Latin text changed.
-                consume(*loaded);
-                out.drop();
-            }
-        }
-        for (const TWort &w : work) {
-            if (!isConsumed(w))
-                out.put(w);
-        }
-        if (out.changed()) {
-            change.commit();
-            // The file holds the changes now: a retry must not apply them twice.
-            Anzahl = 0;
-            AlteAnzahl = 0;
-            Wortdatei.reopen();
-        } else {
-            Wortdatei.seek(0);
-        }
     } catch (const FileError &error) {
         throw FileChange::told(error, Wortdatei.path());
     }
     Anzahl = 0;
     AlteAnzahl = 0;
-    for (int i = 0; i < consistencyFaults; ++i) {
-        if (notify)
-            notify(storemessages::consistency());
+    m_wholePage.reset();
+    if (!notify)
+        return;
+    if (!report.joinedPages.isEmpty())
+        notify(storemessages::pagesChangedMeanwhile(report.joinedPages));
+    for (const pagemerge::Moved &moved : report.moved) {
+        QStringList latin;
+        for (const QByteArray &text : moved.latin)
+            latin << ansi::toUnicode(text);
+        notify(storemessages::movedForRoom(moved.from, moved.to, latin, kCapacity));
     }
+    for (int i = 0; i < consistencyFaults; ++i)
+        notify(storemessages::consistency());
 }
 
 bool appendRecords(const QString &wordFilePath, const QVector<TWort> &records,

@@ -7,6 +7,7 @@
 #include <QVector>
 
 #include <functional>
+#include <optional>
 
 // The open word file with the working set and its snapshot. The trainer has
 // one; tests make their own.
@@ -50,9 +51,11 @@ public:
 
     // Carries the differences between working set and snapshot into the word
     // file as one change (FileChange: replaced as a whole, or written over
-    // from the first difference on where the folder takes no new file); both
-    // lists are empty afterwards and the file is open at record 0. Throws
-    // FileError; the file is unchanged then.
+    // from the first difference on where the folder takes no new file),
+    // joined with what the file holds by then (pagemerge: a change that
+    // landed since the load stays, and `notify` says so); both lists are
+    // empty afterwards and the file is open at record 0. Throws FileError;
+    // the file is unchanged then.
     void SpeichereWoerter();
 
     QString lockPath() const;
@@ -73,6 +76,8 @@ private:
     qint64 repairTailAtStart();
 
     QString m_startProblem;
+    // The page of which the snapshot holds every word.
+    std::optional<qint32> m_wholePage;
 };
 
 // Appends records to a word file as one change (FileChange: lock, recovery,
