@@ -37,18 +37,6 @@ TWort runStarted(TWort w)
     return w;
 }
 
-TWort withGerman(TWort w, const char *german)
-{
-    w.Deutsch.setText(german);
-    return w;
-}
-
-TWort withLatin(TWort w, const char *latin)
-{
-    w.Latein.setText(latin);
-    return w;
-}
-
 class Collect : public writeback::Output
 {
 public:

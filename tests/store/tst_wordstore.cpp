@@ -46,18 +46,6 @@ TWort nonWord(qint32 page, const char *latin)
     return w;
 }
 
-TWort withGerman(TWort w, const char *german)
-{
-    w.Deutsch.setText(german);
-    return w;
-}
-
-TWort withLatin(TWort w, const char *latin)
-{
-    w.Latein.setText(latin);
-    return w;
-}
-
 TWort practised(TWort w)
 {
     w.Status = 1;
