@@ -112,27 +112,33 @@ void addPractice(TWort &into, const TWort &other)
         setField(into, at, std::max(field<double>(into, at), field<double>(other, at)));
 }
 
-// The file's words that hold a loaded word's stamp, found by the identity rule
-// of wordkey; each file record stands for one loaded word at most.
+// The file now, in one pass: the words that hold a loaded word's stamp,
+// found by the identity rule of wordkey (each file record stands for one
+// loaded word at most), and the words of the whole page that equal no loaded
+// word (added or changed since the load).
 class FileNow
 {
 public:
-    FileNow(const QByteArray &file, const std::vector<TWort> &loaded)
+    FileNow(const QByteArray &file, const std::vector<TWort> &loaded, std::optional<qint32> wholePage)
     {
         for (const TWort &o : loaded) {
             ++m_loadedHolders[wordkey::keyOf(o)];
-            m_groups.insert(wordkey::keyOf(o), {});
+            m_keys.push_back(wordkey::keyOf(o));
         }
+        std::sort(m_keys.begin(), m_keys.end());
         const qsizetype records = file.size() / kRecordSize;
         for (qsizetype i = 0; i < records; ++i) {
             const TWort &r = recordAt(file, i);
             if (!r.isWord())
                 continue;
-            const auto group = m_groups.find(wordkey::keyOf(r));
-            if (group == m_groups.end())
+            if (wholePage && r.Lektion == *wholePage
+                && std::none_of(loaded.begin(), loaded.end(), [&](const TWort &o) { return GleicheWoerter(o, r); }))
+                m_arrived.push_back(i);
+            if (!std::binary_search(m_keys.begin(), m_keys.end(), wordkey::keyOf(r)))
                 continue;
-            group->at.append(i);
-            group->records.append(reinterpret_cast<const char *>(&r), kRecordSize);
+            Group &group = m_groups[wordkey::keyOf(r)];
+            group.at.append(i);
+            group.records.append(reinterpret_cast<const char *>(&r), kRecordSize);
         }
     }
 
@@ -153,8 +159,10 @@ public:
         m_taken.insert(group.at[found]);
         return group.at[found];
     }
-
     bool isTaken(qsizetype at) const { return m_taken.contains(at); }
+    void releaseAll() { m_taken.clear(); }
+
+    const std::vector<qsizetype> &arrivedOnPage() const { return m_arrived; }
 
 private:
     struct Group
@@ -172,35 +180,21 @@ private:
         return -1;
     }
 
+    std::vector<WordKey> m_keys;  // sorted
     QHash<WordKey, int> m_loadedHolders;
     QHash<WordKey, Group> m_groups;
     QSet<qsizetype> m_taken;
+    std::vector<qsizetype> m_arrived;
 };
 
-// The file's words of the whole page that equal no loaded word: added or
-// changed since the load.
-std::vector<qsizetype> arrivedOnPage(const QByteArray &file, const std::vector<TWort> &loaded, qint32 page)
+bool fileAsLoaded(const QByteArray &file, FileNow &now, const std::vector<TWort> &loaded)
 {
-    std::vector<qsizetype> arrived;
-    const qsizetype records = file.size() / kRecordSize;
-    for (qsizetype i = 0; i < records; ++i) {
-        const TWort &r = recordAt(file, i);
-        if (r.isWord() && r.Lektion == page
-            && std::none_of(loaded.begin(), loaded.end(), [&](const TWort &o) { return GleicheWoerter(o, r); }))
-            arrived.push_back(i);
-    }
-    return arrived;
-}
-
-bool fileAsLoaded(const QByteArray &file, const std::vector<TWort> &loaded, std::optional<qint32> wholePage)
-{
-    FileNow now(file, loaded);
-    for (const TWort &o : loaded) {
+    const bool asLoaded = now.arrivedOnPage().empty() && std::all_of(loaded.begin(), loaded.end(), [&](const TWort &o) {
         const qsizetype at = now.take(o);
-        if (at < 0 || !GleicheWoerter(recordAt(file, at), o))
-            return false;
-    }
-    return !wholePage || arrivedOnPage(file, loaded, *wholePage).empty();
+        return at >= 0 && GleicheWoerter(recordAt(file, at), o);
+    });
+    now.releaseAll();
+    return asLoaded;
 }
 
 // For each changed word of the pupil its loaded form (an index into
@@ -299,7 +293,10 @@ writeback::Changes rebase(const QByteArray &file, const std::vector<TWort> &load
                           Report &report)
 {
     writeback::Changes pupil = writeback::changesOf(working, loaded);
-    if (pupil.empty() || fileAsLoaded(file, loaded, wholePage))
+    if (pupil.empty())
+        return pupil;
+    FileNow now(file, loaded, wholePage);
+    if (fileAsLoaded(file, now, loaded))
         return pupil;
 
     struct Word
@@ -311,7 +308,6 @@ writeback::Changes rebase(const QByteArray &file, const std::vector<TWort> &load
     std::vector<Word> written;
     std::vector<TWort> removed;
     QSet<qint32> joinedPages;
-    FileNow now(file, loaded);
 
     const std::vector<int> partner = partners(pupil);
     for (size_t j = 0; j < pupil.loaded.size(); ++j) {
@@ -366,16 +362,14 @@ writeback::Changes rebase(const QByteArray &file, const std::vector<TWort> &load
             joinedPages.insert(w.record.Lektion);
         }
     }
-    if (wholePage) {
-        for (const qsizetype at : arrivedOnPage(file, loaded, *wholePage)) {
-            const TWort &other = recordAt(file, at);
-            if (now.isTaken(at) || loadedOnPage(other))
-                continue;
-            if (Word *into = pupilsWord(other)) {
-                addPractice(into->record, other);
-                removed.push_back(other);
-                joinedPages.insert(other.Lektion);
-            }
+    for (const qsizetype at : now.arrivedOnPage()) {
+        const TWort &other = recordAt(file, at);
+        if (now.isTaken(at) || loadedOnPage(other))
+            continue;
+        if (Word *into = pupilsWord(other)) {
+            addPractice(into->record, other);
+            removed.push_back(other);
+            joinedPages.insert(other.Lektion);
         }
     }
 

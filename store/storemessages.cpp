@@ -359,4 +359,9 @@ QString movedForRoom(qint32 from, qint32 to, const QStringList &latin, int capac
              quoted.size() == 1 ? QStringLiteral("steht") : QStringLiteral("stehen"), QString::number(to));
 }
 
+QString cutOffRecord()
+{
+    return QStringLiteral("Lesefehler: Die Wörterdatei endet mitten in einem Eintrag.");
+}
+
 } // namespace storemessages

@@ -65,5 +65,6 @@ namespace storemessages {
 
 QString pagesChangedMeanwhile(const QList<qint32> &pages);
 QString movedForRoom(qint32 from, qint32 to, const QStringList &latin, int capacity);
+QString cutOffRecord();
 
 } // namespace storemessages

@@ -81,7 +81,7 @@ const TWort &WordFile::readInPlace()
         fillBuffer();
     const qint64 offset = m_pos - m_bufferStart;
     if (offset + kRecordSize > m_bufferLength)
-        throw FileError(QStringLiteral("Lesefehler: Die Wörterdatei endet mitten in einem Eintrag."));
+        throw FileError(storemessages::cutOffRecord());
     m_pos += kRecordSize;
     // Records start at multiples of 332 in a heap block, so they are aligned for TWort.
     return *reinterpret_cast<const TWort *>(m_buffer.constData() + offset);

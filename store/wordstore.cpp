@@ -1,11 +1,11 @@
 #include "wordstore.h"
 
+#include "ansitext.h"
+#include "filechange.h"
 #include "fileerror.h"
 #include "osfile.h"
-#include "storemessages.h"
-#include "filechange.h"
 #include "pagemerge.h"
-#include "ansitext.h"
+#include "storemessages.h"
 #include "writeback.h"
 
 #include <QFileInfo>
@@ -32,73 +32,88 @@ QString tailMessage(const QString &wordFilePath, qint64 tailBytes)
     return storemessages::tailMovedAside(wordFilePath, tailBytes, restPathFor(wordFilePath));
 }
 
-// The output of the write-back walk. Records kept at their place are only
-// counted until the first difference; then the unchanged front of the file
-// is written in one piece and the rest streamed. Without a difference
+// The output of the write-back walk over the file in memory. Records kept
+// in a row are written as one piece when the row ends; without a difference
 // nothing is written at all.
 class WriteBackOutput : public writeback::Output
 {
 public:
-    WriteBackOutput(FileChange &change, const QByteArray &file) : m_change(change), m_file(file) {}
+    explicit WriteBackOutput(FileChange &change) : m_change(change) {}
 
     void keep(const TWort &record) override
     {
-        if (m_change.started())
-            write(record);
-        else
-            ++m_unchangedFront;
+        const char *at = reinterpret_cast<const char *>(&record);
+        if (m_row + m_rowBytes != at)
+            writeRow();
+        if (!m_row)
+            m_row = at;
+        m_rowBytes += kRecordSize;
     }
     void put(const TWort &record) override
     {
-        start();
-        write(record);
-    }
-    void drop() override { start(); }
-
-    bool changed() const { return m_change.started(); }
-
-private:
-    void write(const TWort &record)
-    {
+        writeRow();
         m_change.output().write(reinterpret_cast<const char *>(&record), kRecordSize);
     }
-    void start()
+    void drop() override
+    {
+        writeRow();
+        m_change.output();  // a difference: the change has begun
+    }
+
+    // Writes the row kept last; false when nothing differed.
+    bool finish()
     {
         if (!m_change.started())
-            m_change.output().write(m_file.constData(), m_unchangedFront * kRecordSize);
+            return false;
+        writeRow();
+        return true;
+    }
+
+private:
+    void writeRow()
+    {
+        if (m_rowBytes > 0)
+            m_change.output().write(m_row, m_rowBytes);
+        m_row = nullptr;
+        m_rowBytes = 0;
     }
 
     FileChange &m_change;
-    const QByteArray &m_file;
-    qint64 m_unchangedFront = 0;
+    const char *m_row = nullptr;
+    qint64 m_rowBytes = 0;
 };
 
-// The whole records of the open file, read as the walk of the write-back
-// reads them: a record cut off at the end is a file error.
-QByteArray wholeRecords(WordFile &file)
-{
-    QByteArray records;
-    records.reserve(file.sizeInBytes());
-    file.seek(0);
-    while (!file.atEnd())
-        records.append(reinterpret_cast<const char *>(&file.readInPlace()), kRecordSize);
-    return records;
-}
-
-QByteArray readFrom(const QString &path, qint64 offset)
+// Reads the file from `offset` on into `bytes`, whose block is reused when
+// it is large enough.
+void readFrom(const QString &path, qint64 offset, QByteArray &bytes)
 {
     const osfile::Handle file = osfile::open(path, osfile::Mode::ReadOnly);
     if (file < 0)
         throw FileError::at(path, osfile::lastError());
     const qint64 size = osfile::size(file);
-    QByteArray bytes(qMax<qint64>(0, size - offset), Qt::Uninitialized);
+    bytes.resize(qMax<qint64>(0, size - offset));
     const qint64 n = size < 0 ? -1 : osfile::readAt(file, bytes.data(), bytes.size(), offset);
     const int error = osfile::lastError();
     osfile::close(file);
     if (n < 0)
         throw FileError::at(path, error);
     bytes.truncate(n);
+}
+
+QByteArray readFrom(const QString &path, qint64 offset)
+{
+    QByteArray bytes;
+    readFrom(path, offset, bytes);
     return bytes;
+}
+
+// The whole word file, read at once; a record cut off at its end is the
+// read error the record operations report.
+void readWholeRecords(const QString &path, QByteArray &records)
+{
+    readFrom(path, 0, records);
+    if (records.size() % kRecordSize != 0)
+        throw FileError(storemessages::cutOffRecord());
 }
 
 } // namespace
@@ -274,10 +289,10 @@ void WordStore::SpeichereWoerter()
         if (pupilChanged) {
             // What the file holds now, read under the lock: a change that
             // landed since the load is joined, never undone.
-            const QByteArray file = wholeRecords(Wortdatei);
-            WriteBackOutput out(change, file);
-            consistencyFaults = writeback::apply(file, pagemerge::rebase(file, old, work, m_wholePage, report), out);
-            if (out.changed()) {
+            readWholeRecords(Wortdatei.path(), m_fileNow);
+            WriteBackOutput out(change);
+            consistencyFaults = writeback::apply(m_fileNow, pagemerge::rebase(m_fileNow, old, work, m_wholePage, report), out);
+            if (out.finish()) {
                 change.commit();
                 // The file holds the changes now: a retry must not apply them twice.
                 Anzahl = 0;

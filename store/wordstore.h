@@ -78,6 +78,10 @@ private:
     QString m_startProblem;
     // The page of which the snapshot holds every word.
     std::optional<qint32> m_wholePage;
+    // The file as the write-back reads it under the lock; the block stays for
+    // the next one, since a new block of the file's size costs the system a
+    // page fault per 4 KB each time.
+    QByteArray m_fileNow;
 };
 
 // Appends records to a word file as one change (FileChange: lock, recovery,
