@@ -1,5 +1,6 @@
 #include "computerid.h"
 
+#include "datetime.h"
 #include "wordkey.h"
 
 #include <QDir>
@@ -85,6 +86,16 @@ std::optional<ComputerId> thisComputerOnce()
 {
     static const std::optional<ComputerId> id = thisComputer();
     return id;
+}
+
+quint32 thisComputersTag()
+{
+    return stampTag(thisComputerOnce().value_or(0));
+}
+
+double newWordStamp(const QSet<wordkey::WordKey> &taken)
+{
+    return wordkey::ownStamp(datetime::now(), thisComputersTag(), taken);
 }
 
 } // namespace computerid

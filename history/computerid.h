@@ -1,5 +1,8 @@
 #pragma once
 
+#include "wordkey.h"
+
+#include <QSet>
 #include <QString>
 #include <QtGlobal>
 
@@ -29,5 +32,10 @@ std::optional<ComputerId> fromText(QStringView text);
 
 // The computer's part of the word stamps it makes.
 quint32 stampTag(ComputerId id);
+// This computer's tag (0 where it has no id).
+quint32 thisComputersTag();
+// The stamp of a word entered now on this computer: this millisecond, tagged
+// with this computer, never one of `taken`.
+double newWordStamp(const QSet<wordkey::WordKey> &taken = {});
 
 } // namespace computerid

@@ -7,6 +7,7 @@
 #include "listwriter.h"
 #include "wordentries.h"
 #include "wordfile.h"
+#include "computerid.h"
 #include "wordkey.h"
 #include "wordscan.h"
 #include "wordstore.h"
@@ -116,7 +117,7 @@ void forEachNewWords(const ListReading &reading, double now, qsizetype blockSize
 {
     // Every word is a new word with a stamp of its own, its identity on every
     // computer: a millisecond apart in list order, tagged with this computer.
-    wordkey::StampClock clock(wordkey::thisComputersTag(), [now] { return now; });
+    wordkey::StampClock clock(computerid::thisComputersTag(), [now] { return now; });
     QVector<TWort> block;
     block.reserve(qMin(blockSize, reading.rows.size()));
     for (const ListRow &row : reading.rows) {

@@ -607,3 +607,43 @@ QString nothingWritten()
 }
 
 } // namespace storemessages
+
+namespace storemessages {
+namespace {
+
+// "9", "9 und 12", "9, 12 und 14"; the same with quoted texts.
+QString listed(const QStringList &items)
+{
+    if (items.size() < 2)
+        return items.join(QString());
+    return items.mid(0, items.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" und ") + items.last();
+}
+
+} // namespace
+
+QString pagesChangedMeanwhile(const QList<qint32> &pages)
+{
+    QStringList numbers;
+    for (const qint32 page : pages)
+        numbers << QString::number(page);
+    if (numbers.size() == 1)
+        return QStringLiteral("Die Seite %1 war inzwischen auf einem anderen Rechner oder von einem "
+                              "anderen Programm geändert worden; beide Änderungen sind jetzt gespeichert.")
+            .arg(numbers.first());
+    return QStringLiteral("Die Seiten %1 waren inzwischen auf einem anderen Rechner oder von einem "
+                          "anderen Programm geändert worden; beide Änderungen sind jetzt gespeichert.")
+        .arg(listed(numbers));
+}
+
+QString movedForRoom(qint32 from, qint32 to, const QStringList &latin, int capacity)
+{
+    QStringList quoted;
+    for (const QString &text : latin)
+        quoted << QStringLiteral("„%1“").arg(text);
+    return QStringLiteral("Auf der Seite %1 haben höchstens %2 Wörter Platz; %3 %4 deshalb jetzt auf "
+                          "der Seite %5.")
+        .arg(QString::number(from), QString::number(capacity), listed(quoted),
+             quoted.size() == 1 ? QStringLiteral("steht") : QStringLiteral("stehen"), QString::number(to));
+}
+
+} // namespace storemessages

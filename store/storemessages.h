@@ -94,3 +94,11 @@ QString nothingWritten();
 QString sentence(const QString &text);
 
 } // namespace storemessages
+
+// The trainer's write-back joined with a newer state of the word file.
+namespace storemessages {
+
+QString pagesChangedMeanwhile(const QList<qint32> &pages);
+QString movedForRoom(qint32 from, qint32 to, const QStringList &latin, int capacity);
+
+} // namespace storemessages

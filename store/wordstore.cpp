@@ -1,9 +1,12 @@
 #include "wordstore.h"
 
+#include "ansitext.h"
+#include "filechange.h"
 #include "fileerror.h"
 #include "osfile.h"
+#include "pagemerge.h"
 #include "storemessages.h"
-#include "filechange.h"
+#include "writeback.h"
 
 #include <QFileInfo>
 
@@ -29,70 +32,88 @@ QString tailMessage(const QString &wordFilePath, qint64 tailBytes)
     return storemessages::tailMovedAside(wordFilePath, tailBytes, restPathFor(wordFilePath));
 }
 
-bool isConsumed(const TWort &word)
-{
-    return word.Latein.isEmpty();
-}
-
-void consume(TWort &word)
-{
-    word.Latein.length = 0;
-}
-
-// The output of the write-back walk. Records kept at their place are only
-// counted until the first difference; then the unchanged front of the file
-// is copied in bulk and the rest streamed. Without a difference nothing is
-// written at all.
-class WriteBackOutput
+// The output of the write-back walk over the file in memory. Records kept
+// in a row are written as one piece when the row ends; without a difference
+// nothing is written at all.
+class WriteBackOutput : public writeback::Output
 {
 public:
     explicit WriteBackOutput(FileChange &change) : m_change(change) {}
 
-    void keep(const TWort &record)
+    void keep(const TWort &record) override
     {
-        if (m_change.started())
-            write(record);
-        else
-            ++m_unchangedFront;
+        const char *at = reinterpret_cast<const char *>(&record);
+        if (m_row + m_rowBytes != at)
+            writeRow();
+        if (!m_row)
+            m_row = at;
+        m_rowBytes += kRecordSize;
     }
-    void put(const TWort &record)
+    void put(const TWort &record) override
     {
-        start();
-        write(record);
-    }
-    void drop() { start(); }
-
-    bool changed() const { return m_change.started(); }
-
-private:
-    void write(const TWort &record)
-    {
+        writeRow();
         m_change.output().write(reinterpret_cast<const char *>(&record), kRecordSize);
     }
-    void start()
+    void drop() override
+    {
+        writeRow();
+        m_change.output();  // a difference: the change has begun
+    }
+
+    // Writes the row kept last; false when nothing differed.
+    bool finish()
     {
         if (!m_change.started())
-            m_change.copyFront(m_unchangedFront * kRecordSize);
+            return false;
+        writeRow();
+        return true;
+    }
+
+private:
+    void writeRow()
+    {
+        if (m_rowBytes > 0)
+            m_change.output().write(m_row, m_rowBytes);
+        m_row = nullptr;
+        m_rowBytes = 0;
     }
 
     FileChange &m_change;
-    qint64 m_unchangedFront = 0;
+    const char *m_row = nullptr;
+    qint64 m_rowBytes = 0;
 };
 
-QByteArray readFrom(const QString &path, qint64 offset)
+// Reads the file from `offset` on into `bytes`, whose block is reused when
+// it is large enough.
+void readFrom(const QString &path, qint64 offset, QByteArray &bytes)
 {
     const osfile::Handle file = osfile::open(path, osfile::Mode::ReadOnly);
     if (file < 0)
         throw FileError::at(path, osfile::lastError());
     const qint64 size = osfile::size(file);
-    QByteArray bytes(qMax<qint64>(0, size - offset), Qt::Uninitialized);
+    bytes.resize(qMax<qint64>(0, size - offset));
     const qint64 n = size < 0 ? -1 : osfile::readAt(file, bytes.data(), bytes.size(), offset);
     const int error = osfile::lastError();
     osfile::close(file);
     if (n < 0)
         throw FileError::at(path, error);
     bytes.truncate(n);
+}
+
+QByteArray readFrom(const QString &path, qint64 offset)
+{
+    QByteArray bytes;
+    readFrom(path, offset, bytes);
     return bytes;
+}
+
+// The whole word file, read at once; a record cut off at its end is the
+// read error the record operations report.
+void readWholeRecords(const QString &path, QByteArray &records)
+{
+    readFrom(path, 0, records);
+    if (records.size() % kRecordSize != 0)
+        throw FileError(storemessages::endsInsideRecord());
 }
 
 } // namespace
@@ -227,6 +248,8 @@ void WordStore::LadeLektion(qint32 page)
         }
         Anzahl = count;
         takeSnapshot();
+        if (!overflow)
+            m_wholePage = page;
     } catch (...) {
         // A page read only in part must never be written back as new words.
         Anzahl = 0;
@@ -242,6 +265,7 @@ void WordStore::takeSnapshot()
     Anzahl = qBound(0, Anzahl, kCapacity);
     std::copy(Woerter, Woerter + Anzahl, AlteWoerter);
     AlteAnzahl = Anzahl;
+    m_wholePage.reset();
 }
 
 void WordStore::SpeichereWoerter()
@@ -253,97 +277,52 @@ void WordStore::SpeichereWoerter()
         return;
     }
     // Work on copies, so a failed write-back leaves the lists for a retry.
-    std::vector<TWort> work(Woerter, Woerter + qBound(0, Anzahl, kCapacity));
-    std::vector<TWort> old(AlteWoerter, AlteWoerter + qBound(0, AlteAnzahl, kCapacity));
-
-    // Unchanged words: each working record drops out with the first equal,
-    // still unpaired snapshot record.
-    for (TWort &w : work) {
-        for (TWort &o : old) {
-            if (GleicheWoerter(w, o)) {
-                consume(w);
-                consume(o);
-                break;
-            }
-        }
-    }
-    std::erase_if(work, isConsumed);
-    std::erase_if(old, isConsumed);
+    const std::vector<TWort> work(Woerter, Woerter + qBound(0, Anzahl, kCapacity));
+    const std::vector<TWort> old(AlteWoerter, AlteWoerter + qBound(0, AlteAnzahl, kCapacity));
+    const bool pupilChanged = !writeback::changesOf(work, old).empty();
 
     int consistencyFaults = 0;
+    pagemerge::Report report;
     try {
         FileChange change(Wortdatei.path(), lockTimeoutMs, notify);
         reopenIfReplaced();  // the change settled what waited
-        if (growWith)
-            growWith(change);
+        if (pupilChanged) {
+            if (growWith)
+                growWith(change);
+            // What the file holds now, read under the lock: a change that
+            // landed since the load is joined, never undone.
+            readWholeRecords(Wortdatei.path(), m_fileNow);
+            WriteBackOutput out(change);
+            consistencyFaults = writeback::apply(m_fileNow, pagemerge::rebase(m_fileNow, old, work, m_wholePage, report), out);
+            if (out.finish()) {
+                change.commit();
+                if (saved)
+                    saved();
+                // The file holds the changes now: a retry must not apply them twice.
+                Anzahl = 0;
+                AlteAnzahl = 0;
+                Wortdatei.reopen();
+            }
+        }
         Wortdatei.seek(0);
-        WriteBackOutput out(change);
-        while (!Wortdatei.atEnd()) {
-            const TWort &record = Wortdatei.readInPlace();
-            if (!record.isWord()) {
-                out.keep(record);
-                continue;
-            }
-            const auto loaded = std::find_if(old.begin(), old.end(), [&](const TWort &o) {
-                return GleicheWoerter(o, record);
-            });
-            if (loaded == old.end()) {
-                out.keep(record);
-                continue;
-            }
-            if (isConsumed(*loaded)) {
-                // Only a record without Latin text matches a word already
-                // dealt with: it is a word of its own and stays.
-                if (std::any_of(work.begin(), work.end(),
-                                [&](const TWort &w) { return GleicheWoerter(record, w); }))
-                    ++consistencyFaults;
-                out.keep(record);
-                continue;
-            }
-            auto w = work.begin();
-            for (; w != work.end(); ++w) {
-                if (GleicheWoerter(record, *w)) {
-                    ++consistencyFaults;
-                    out.keep(record);
-                    break;
-                }
-                if (record.Latein.sameText(w->Latein)) {
-                    out.put(*w);
-                    consume(*w);
-                    consume(*loaded);
-                    break;
-                }
-            }
-            if (w == work.end()) {
-                // Removed from the working set, or its Latin text changed.
-                consume(*loaded);
-                out.drop();
-            }
-        }
-        for (const TWort &w : work) {
-            if (!isConsumed(w))
-                out.put(w);
-        }
-        if (out.changed()) {
-            change.commit();
-            if (saved)
-                saved();
-            // The file holds the changes now: a retry must not apply them twice.
-            Anzahl = 0;
-            AlteAnzahl = 0;
-            Wortdatei.reopen();
-        } else {
-            Wortdatei.seek(0);
-        }
     } catch (const FileError &error) {
         throw FileChange::told(error, Wortdatei.path());
     }
     Anzahl = 0;
     AlteAnzahl = 0;
-    for (int i = 0; i < consistencyFaults; ++i) {
-        if (notify)
-            notify(storemessages::consistency());
+    m_wholePage.reset();
+    if (!notify)
+        return;
+    if (!report.joinedPages.isEmpty())
+        notify(storemessages::pagesChangedMeanwhile(report.joinedPages));
+    for (const pagemerge::Moved &moved : report.moved) {
+        QStringList latin;
+        for (const QByteArray &text : moved.latin)
+            latin << ansi::toUnicode(text);
+        notify(storemessages::movedForRoom(moved.from, moved.to, latin, kCapacity));
     }
+    for (int i = 0; i < consistencyFaults; ++i)
+        notify(storemessages::consistency());
 }
 
 bool appendRecords(const QString &wordFilePath, const QVector<TWort> &records,

@@ -7,6 +7,7 @@
 #include <QVector>
 
 #include <functional>
+#include <optional>
 
 class FileChange;
 
@@ -58,9 +59,11 @@ public:
 
     // Carries the differences between working set and snapshot into the word
     // file as one change (FileChange: replaced as a whole, or written over
-    // from the first difference on where the folder takes no new file); both
-    // lists are empty afterwards and the file is open at record 0. Throws
-    // FileError; the file is unchanged then.
+    // from the first difference on where the folder takes no new file),
+    // joined with what the file holds by then (pagemerge: a change that
+    // landed since the load stays, and `notify` says so); both lists are
+    // empty afterwards and the file is open at record 0. Throws FileError;
+    // the file is unchanged then.
     void SpeichereWoerter();
 
     QString lockPath() const;
@@ -81,6 +84,12 @@ private:
     qint64 repairTailAtStart();
 
     QString m_startProblem;
+    // The page of which the snapshot holds every word.
+    std::optional<qint32> m_wholePage;
+    // The file as the write-back reads it under the lock; the block stays for
+    // the next one, since a new block of the file's size costs the system a
+    // page fault per 4 KB each time.
+    QByteArray m_fileNow;
 };
 
 // Appends records to a word file as one change (FileChange: lock, recovery,

@@ -19,6 +19,18 @@ TWort answeredWord(qint32 page, quint16 r1, quint16 r2, quint16 r3, quint16 f)
     return w;
 }
 
+TWort withGerman(TWort w, const char *german)
+{
+    w.Deutsch.setText(german);
+    return w;
+}
+
+TWort withLatin(TWort w, const char *latin)
+{
+    w.Latein.setText(latin);
+    return w;
+}
+
 QByteArray recordBytes(const TWort &word)
 {
     return QByteArray(reinterpret_cast<const char *>(&word), sizeof word);

@@ -11,6 +11,10 @@ TWort testWord(qint32 page, const char *latin, const char *german = "", double e
 // third try and failed f times, as the statistics count them.
 TWort answeredWord(qint32 page, quint16 r1, quint16 r2, quint16 r3, quint16 f);
 
+// The word with another German or Latin text.
+TWort withGerman(TWort w, const char *german);
+TWort withLatin(TWort w, const char *latin);
+
 QByteArray recordBytes(const TWort &word);
 QByteArray fileBytes(const QVector<TWort> &words);
 QVector<TWort> recordsOf(const QByteArray &bytes);

@@ -14,6 +14,7 @@
 #include <QLockFile>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QSaveFile>
 #include <QTest>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
@@ -43,18 +44,6 @@ TWort nonWord(qint32 page, const char *latin)
 {
     TWort w = testWord(page, latin);
     w.Art = 'X';
-    return w;
-}
-
-TWort withGerman(TWort w, const char *german)
-{
-    w.Deutsch.setText(german);
-    return w;
-}
-
-TWort withLatin(TWort w, const char *latin)
-{
-    w.Latein.setText(latin);
     return w;
 }
 
@@ -163,6 +152,8 @@ private slots:
     void emptyWriteBackTakesNoLock();
     void appendRecordsRepairsAndAppends();
     void appendBetweenLoadAndWriteBack();
+    void syncedFileOverLoadedPage();
+    void importFillsLoadedPage();
     void appendToMissingFileRefused();
     void unwritableFolderWritesInPlace();
     void folderOfAnotherUserWithLeftoverLock();
@@ -676,6 +667,88 @@ void TestWordStore::appendBetweenLoadAndWriteBack()
     // The next load sees the imported words of its page.
     store.LadeLektion(2);
     QCOMPARE(store.Anzahl, 26);
+}
+
+void TestWordStore::syncedFileOverLoadedPage()
+{
+    // Page 9 is loaded; the sync tool puts the other computer's file over the
+    // word file, as it does: a new file renamed over it.
+    TestFolder folder;
+    const TWort a = word(9, "amicus", "Freund");
+    const TWort b = testWord(9, "bellum", "Krieg", 46000.002);
+    const TWort c = testWord(9, "cura", "Sorge", 46000.003);
+    const TWort d = testWord(10, "domus", "Haus", 46000.004);
+    folder.write(kWordFile, fileBytes({a, d, b, c}));
+    WordStore store;
+    QStringList messages;
+    store.notify = [&](const QString &m) { messages << m; };
+    QVERIFY(store.openAtStart());
+    store.LadeLektion(9);
+    QCOMPARE(store.Anzahl, 3);
+
+    // There: "bellum" answered twice, "cura" deleted, "novum" entered and answered.
+    TWort bThere = b;
+    bThere.Richtig1 = 2;
+    bThere.Gefragt = bThere.Geuebt = 46100.25;
+    TWort novumThere = testWord(9, "novum", "neu", 46000.007);
+    novumThere.Richtig2 = 1;
+    QSaveFile synced(folder.file(kWordFile));
+    QVERIFY(synced.open(QIODevice::WriteOnly));
+    synced.write(fileBytes({a, d, bThere, novumThere}));
+    QVERIFY(synced.commit());
+
+    // Here: a practice run over the page ("bellum" answered once, "cura" not
+    // reached), and "novum" entered too.
+    TWort bHere = b;
+    bHere.Richtig2 = 1;
+    bHere.Gefragt = bHere.Geuebt = 46100.5;
+    bHere.Status = 1;
+    TWort cHere = c;
+    cHere.Status = 2;
+    const TWort novumHere = testWord(9, "novum", "das Neue", 46000.008);
+    setWorkingSet(store, {withGerman(a, "Freundin"), bHere, cHere, novumHere});
+    store.SpeichereWoerter();
+
+    TWort bJoined = bHere;
+    bJoined.Richtig1 = 2;
+    TWort novumJoined = novumHere;
+    novumJoined.Richtig2 = 1;
+    const QVector<TWort> expected{withGerman(a, "Freundin"), d, bJoined, novumJoined};
+    const QVector<TWort> after = recordsOf(folder.read(kWordFile));
+    QCOMPARE(after.size(), expected.size());
+    for (qsizetype i = 0; i < expected.size(); ++i)
+        compareRecords(after[i], expected[i], TextBytes::Shown);
+    QCOMPARE(messages, QStringList{QStringLiteral("Die Seite 9 war inzwischen auf einem anderen Rechner oder "
+                                                  "von einem anderen Programm geändert worden; beide "
+                                                  "Änderungen sind jetzt gespeichert.")});
+}
+
+void TestWordStore::importFillsLoadedPage()
+{
+    // 100 words on page 3; while the editor has it, a list import adds one
+    // more, and the pupil types one: the page keeps 101 words.
+    TestFolder folder;
+    QVector<TWort> file{testWord(4, "hic", "hier", 45999.0)};
+    for (int i = 0; i < 100; ++i)
+        file.append(testWord(3, ("verbum" + QByteArray::number(i)).constData(), "Wort", 46000.0 + i / 1000.0));
+    folder.write(kWordFile, fileBytes(file));
+    WordStore store;
+    QStringList messages;
+    store.notify = [&](const QString &m) { messages << m; };
+    QVERIFY(store.openAtStart());
+    store.LadeLektion(3);
+
+    const TWort imported = testWord(3, "alter", "der andere", 46001.0);
+    QVERIFY(appendRecords(kWordFile, {imported}));
+    const TWort typed = testWord(3, "novus", "neu", 46002.0);
+    store.Woerter[store.Anzahl++] = typed;
+    store.SpeichereWoerter();
+
+    TWort moved = typed;
+    moved.Lektion = 5;
+    QCOMPARE(folder.read(kWordFile), fileBytes(file + QVector<TWort>{imported, moved}));
+    QCOMPARE(messages, QStringList{QStringLiteral("Auf der Seite 3 haben höchstens 101 Wörter Platz; "
+                                                  "„novus“ steht deshalb jetzt auf der Seite 5.")});
 }
 
 void TestWordStore::appendToMissingFileRefused()

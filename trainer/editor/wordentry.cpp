@@ -1,5 +1,6 @@
 #include "wordentry.h"
 
+#include "computerid.h"
 #include "wordkey.h"
 
 #include <algorithm>
@@ -31,7 +32,7 @@ EntryResult TrageWortEin(WordStore &store, qint32 page, const QByteArray &latin,
         taken.insert(wordkey::keyOf(store.Woerter[i]));
     for (int i = 0; i < store.AlteAnzahl; ++i)
         taken.insert(wordkey::keyOf(store.AlteWoerter[i]));
-    store.Woerter[store.Anzahl] = newWord(page, latin, german, extra, wordkey::newWordStamp(taken));
+    store.Woerter[store.Anzahl] = newWord(page, latin, german, extra, computerid::newWordStamp(taken));
     ++store.Anzahl;
     return EntryResult::Inserted;
 }

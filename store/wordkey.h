@@ -51,12 +51,6 @@ private:
     bool m_issued = false;
 };
 
-// This computer's tag in the stamps it makes (0 where it has no id).
-quint32 thisComputersTag();
-// The stamp of a word entered now on this computer: this millisecond, tagged
-// with this computer, never one of `taken`.
-double newWordStamp(const QSet<WordKey> &taken = {});
-
 // Old files: a list import before this version gave all words of an import
 // one stamp, and the page importer copies stamps, so several words of a file
 // may share one. Those are told apart by page and Latin text; when even those

@@ -1,6 +1,5 @@
 #include "wordkey.h"
 
-#include "computerid.h"
 #include "datetime.h"
 
 #include <algorithm>
@@ -102,16 +101,6 @@ double ownStamp(double shared, quint32 tag, const QSet<WordKey> &taken)
 {
     qint64 ms = millisecondOf(shared);
     return firstFree(ms, tag % kTags, taken);
-}
-
-quint32 thisComputersTag()
-{
-    return computerid::stampTag(computerid::thisComputerOnce().value_or(0));
-}
-
-double newWordStamp(const QSet<WordKey> &taken)
-{
-    return ownStamp(datetime::now(), thisComputersTag(), taken);
 }
 
 } // namespace wordkey
