@@ -612,7 +612,7 @@ namespace storemessages {
 namespace {
 
 // "9", "9 und 12", "9, 12 und 14"; the same with quoted texts.
-QString listed(const QStringList &items)
+QString joinedWithAnd(const QStringList &items)
 {
     if (items.size() < 2)
         return items.join(QString());
@@ -632,7 +632,7 @@ QString pagesChangedMeanwhile(const QList<qint32> &pages)
             .arg(numbers.first());
     return QStringLiteral("Die Seiten %1 waren inzwischen auf einem anderen Rechner oder von einem "
                           "anderen Programm geändert worden; beide Änderungen sind jetzt gespeichert.")
-        .arg(listed(numbers));
+        .arg(joinedWithAnd(numbers));
 }
 
 QString movedForRoom(qint32 from, qint32 to, const QStringList &latin, int capacity)
@@ -642,7 +642,7 @@ QString movedForRoom(qint32 from, qint32 to, const QStringList &latin, int capac
         quoted << QStringLiteral("„%1“").arg(text);
     return QStringLiteral("Auf der Seite %1 haben höchstens %2 Wörter Platz; %3 %4 deshalb jetzt auf "
                           "der Seite %5.")
-        .arg(QString::number(from), QString::number(capacity), listed(quoted),
+        .arg(QString::number(from), QString::number(capacity), joinedWithAnd(quoted),
              quoted.size() == 1 ? QStringLiteral("steht") : QStringLiteral("stehen"), QString::number(to));
 }
 
