@@ -3,6 +3,7 @@
 #include "datetime.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace wordkey {
@@ -49,9 +50,16 @@ double taggedStamp(qint64 ms, quint32 tag)
     const double base = double(ms) / kMsPerDay;
     // Far in the future the steps of a double grow; fewer tags fit there.
     for (quint32 tags = kTags; tags > 0; tags /= 2) {
+        const quint32 steps = tag % tags + 1;
         double stamp = base;
-        for (quint32 step = 0; step <= tag % tags; ++step)
-            stamp = std::nextafter(stamp, HUGE_VAL);
+        if (base > 0 && std::isfinite(base)) {
+            // Above zero the bit patterns of doubles count their steps: one
+            // addition in place of a step at a time (a list import makes many).
+            stamp = std::bit_cast<double>(std::bit_cast<quint64>(base) + steps);
+        } else {
+            for (quint32 step = 0; step < steps; ++step)
+                stamp = std::nextafter(stamp, HUGE_VAL);
+        }
         if (millisecondOf(stamp) == ms)
             return stamp;
     }
