@@ -692,10 +692,15 @@ void TestWordStore::syncedFileOverLoadedPage()
     bThere.Gefragt = bThere.Geuebt = 46100.25;
     TWort novumThere = testWord(9, "novum", "neu", 46000.007);
     novumThere.Richtig2 = 1;
+#ifdef Q_OS_WIN
+    // Windows replaces no file that is held open: there a sync tool writes it over in place.
+    folder.write(kWordFile, fileBytes({a, d, bThere, novumThere}));
+#else
     QSaveFile synced(folder.file(kWordFile));
     QVERIFY(synced.open(QIODevice::WriteOnly));
     synced.write(fileBytes({a, d, bThere, novumThere}));
     QVERIFY(synced.commit());
+#endif
 
     // Here: a practice run over the page ("bellum" answered once, "cura" not
     // reached), and "novum" entered too.
