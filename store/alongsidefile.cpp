@@ -105,7 +105,13 @@ Append append(const QString &wordFile, const QString &path, const BytesFor &byte
     if (file == osfile::kNoHandle)
         throw FileError::at(path, osfile::lastError());
     Append made{path, osfile::size(file), markFor(wordFile)};
-    const QByteArray bytes = made.sizeBefore < 0 ? QByteArray() : bytesFor(file, made.sizeBefore);
+    QByteArray bytes;
+    try {
+        bytes = made.sizeBefore < 0 ? QByteArray() : bytesFor(file, made.sizeBefore);
+    } catch (...) {
+        osfile::close(file);  // the file's tail could not be read
+        throw;
+    }
     if (made.sizeBefore < 0 || bytes.isEmpty()) {
         const int error = osfile::lastError();
         osfile::close(file);
