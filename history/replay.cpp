@@ -298,8 +298,9 @@ Result replayWith(const std::vector<QByteArray> &versions, const std::vector<Eve
         if (!h.created || h.deleted)
             continue;
         const Event &text = *h.text;
+        // Behind the first version's words unless it holds this one.
         Unit u{newWord(text.page, text.latin, text.german, text.extra, wordkey::stampOf(it.key())), it.key(), &h, true,
-               h.base, {}};
+               h.base, std::tuple(1, qsizetype(0), text.page, it.key())};
         Counters floor{};
         if (const auto found = withHistory.find(it.key()); found != withHistory.end()) {
             std::vector<TWort> records;
@@ -311,8 +312,6 @@ Result replayWith(const std::vector<QByteArray> &versions, const std::vector<Eve
             }
             u.record = joinAll(records);
         }
-        if (std::get<0>(u.place) != 0)
-            u.place = std::tuple(1, qsizetype(0), text.page, it.key());
         u.record.Eingegeben = wordkey::stampOf(it.key());
         u.record.Lektion = text.page;
         u.record.Latein.setText(text.latin);

@@ -3,6 +3,7 @@
 #include "conflictcopies.h"
 #include "conflictmerge.h"
 #include "fileerror.h"
+#include "historymerge.h"
 #include "listcommand.h"
 #include "storemessages.h"
 #include "wordfile.h"
@@ -24,7 +25,10 @@ const char *const kHelp =
     "übernehmen. Ohne KOPIE werden alle Konfliktkopien neben der Wörterdatei\n"
     "genommen. Danach liegt jede Kopie im Ordner „Sicherungen“. Die Wörterdatei\n"
     "selbst wird übersprungen, eine beschädigte Kopie abgelehnt; die übrigen\n"
-    "werden trotzdem übernommen.\n"
+    "werden trotzdem übernommen. Liegt im Ordner „Verlauf“ der Lernverlauf der\n"
+    "Rechner, zählen die Übungen aller Rechner genau zusammen, und gelöschte\n"
+    "Wörter bleiben gelöscht; für Wörter ohne Lernverlauf gilt je Übungszahl die\n"
+    "größere.\n"
     "\n"
     "Optionen:\n"
     "  --file WORTDATEI  Die Wörterdatei (Vorgabe: vokabix2.dat im Arbeitsordner).\n"
@@ -92,7 +96,8 @@ int runMergeCommand(const QStringList &arguments, QIODevice &output, QIODevice &
             return Success;
         }
         const conflictmerge::Outcome outcome = conflictmerge::mergeCopies(wordFile, copies, false,
-                                                                          FileChange::kLockWaitMs, say);
+                                                                          FileChange::kLockWaitMs, say,
+                                                                          history::joinByHistory(wordFile));
         if (outcome.all(conflictmerge::CopyOutcome::State::WordFileItself)) {
             say(storemessages::onlyTheWordFileNamed(wordFile));
             return Refused;

@@ -144,6 +144,22 @@ void takeCounts(CopyOutcome &copy, const wordmerge::Counts &counts, const pagefi
     c.added = std::max(0, c.added - (fit.absorbed - int(forms - c.twoForms.size())));
 }
 
+// The copies merged now or before go into "Sicherungen"; one that cannot
+// is remembered, so that it is never merged again.
+void moveMerged(const QString &wordFilePath, Outcome &outcome)
+{
+    for (CopyOutcome &copy : outcome.copies) {
+        if (copy.state != CopyOutcome::State::Merged && copy.state != CopyOutcome::State::MergedBefore)
+            continue;
+        copy.problem = moveIntoBackups(wordFilePath, copy.path);
+        copy.moved = copy.problem.isEmpty();
+        if (!copy.moved && copy.state == CopyOutcome::State::Merged) {
+            const WholeFile again(copy.path);
+            copy.remembered = again.read() && mergedcopies::remember(again.bytes());
+        }
+    }
+}
+
 } // namespace
 
 bool Outcome::anyRefused() const
@@ -158,7 +174,7 @@ bool Outcome::all(CopyOutcome::State state) const
 }
 
 Outcome mergeCopies(const QString &wordFilePath, const QStringList &copies, bool allOrNothing,
-                    int lockWaitMs, StoreNotify notify)
+                    int lockWaitMs, StoreNotify notify, const HistoryJoin &join)
 {
     using State = CopyOutcome::State;
     Outcome outcome;
@@ -201,6 +217,41 @@ Outcome mergeCopies(const QString &wordFilePath, const QStringList &copies, bool
     }
     if (allOrNothing && outcome.anyRefused())
         return outcome;
+
+    std::optional<HistoryJoined> replayed;
+    if (join && !toMerge.empty()) {
+        std::vector<QByteArray> versions;
+        QStringList paths;
+        for (const qsizetype i : toMerge) {
+            versions.push_back(contents[size_t(i)]->bytes());
+            paths << outcome.copies[i].path;
+        }
+        replayed = join(wordFile->bytes(), versions, paths);
+    }
+    if (replayed) {
+        const bool took = replayed->words != wordFile->bytes();
+        for (const qsizetype i : toMerge) {
+            CopyOutcome &copy = outcome.copies[i];
+            copy.state = State::Merged;
+            copy.byHistory = true;
+            copy.tookSomething = took;
+        }
+        if (took) {
+            outcome.historyReport = replayed->report;
+            if (replayed->record)
+                replayed->record(change);
+            change.output().write(replayed->words.constData(), replayed->words.size());
+        }
+        replayed.reset();
+        wordFile.reset();
+        contents.clear();
+        if (took) {
+            change.commit();
+            outcome.wroteWordFile = true;
+        }
+        moveMerged(wordFilePath, outcome);
+        return outcome;
+    }
 
     // Each copy into the result of those before it; the last result is
     // written straight from the files and the few records the merge made.
@@ -245,16 +296,7 @@ Outcome mergeCopies(const QString &wordFilePath, const QStringList &copies, bool
         change.commit();
         outcome.wroteWordFile = true;
     }
-    for (CopyOutcome &copy : outcome.copies) {
-        if (copy.state != State::Merged && copy.state != State::MergedBefore)
-            continue;
-        copy.problem = moveIntoBackups(wordFilePath, copy.path);
-        copy.moved = copy.problem.isEmpty();
-        if (!copy.moved && copy.state == State::Merged) {
-            const WholeFile again(copy.path);
-            copy.remembered = again.read() && mergedcopies::remember(again.bytes());
-        }
-    }
+    moveMerged(wordFilePath, outcome);
     return outcome;
 }
 
@@ -267,8 +309,12 @@ QString message(const Outcome &outcome)
     int moved = 0;
     for (const CopyOutcome &copy : outcome.copies) {
         if (copy.state == State::Merged) {
-            sentences << (copy.tookSomething ? storemessages::copyTaken(copy.path, copy.counts, copy.fit)
-                                             : storemessages::copyBroughtNothing(copy.path));
+            if (!copy.tookSomething)
+                sentences << storemessages::copyBroughtNothing(copy.path);
+            else if (copy.byHistory)
+                sentences << storemessages::copyReplayed(copy.path);
+            else
+                sentences << storemessages::copyTaken(copy.path, copy.counts, copy.fit);
             if (copy.moved)
                 ++moved;
             else
@@ -277,6 +323,8 @@ QString message(const Outcome &outcome)
             sentences << storemessages::copyMergedBefore(copy.path, copy.problem);
         }
     }
+    if (!outcome.historyReport.isEmpty())
+        sentences << outcome.historyReport;
     if (moved > 0)
         sentences << storemessages::copiesMoved(moved);
     for (const CopyOutcome &copy : outcome.copies) {
@@ -296,13 +344,13 @@ QString nearMissHint(const QString &wordFilePath)
     return names.isEmpty() ? QString() : storemessages::nearMissCopies(names);
 }
 
-void mergeAtStart(const QString &wordFilePath, int lockWaitMs, const StoreNotify &notify)
+void mergeAtStart(const QString &wordFilePath, int lockWaitMs, const StoreNotify &notify, const HistoryJoin &join)
 {
     const QStringList copies = conflictcopies::find(wordFilePath);
     QStringList text;
     if (!copies.isEmpty()) {
         try {
-            text << message(mergeCopies(wordFilePath, copies, false, lockWaitMs, notify));
+            text << message(mergeCopies(wordFilePath, copies, false, lockWaitMs, notify, join));
         } catch (const FileError &error) {
             text << storemessages::mergeAtStartFailed(wordFilePath, error.description());
         }

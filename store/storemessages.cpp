@@ -87,6 +87,23 @@ QString movedSentence(const pagefit::Move &move)
         .arg(listed(shown));
 }
 
+// Where the words that did not fit now stand, the first ten moves named.
+QStringList movedSentences(const QList<pagefit::Move> &moves)
+{
+    QStringList sentences;
+    for (const pagefit::Move &move : moves.mid(0, kNamed))
+        sentences << movedSentence(move);
+    if (moves.size() > kNamed) {
+        int more = 0;
+        for (const pagefit::Move &move : moves.mid(kNamed))
+            more += int(move.latin.size());
+        sentences << QStringLiteral("%1 %2 jetzt auf anderen Seiten, weil ihre Seite voll war.")
+                         .arg(counted(more, "weiteres Wort", "weitere Wörter"))
+                         .arg(more == 1 ? QStringLiteral("steht") : QStringLiteral("stehen"));
+    }
+    return sentences;
+}
+
 } // namespace
 
 QString sentence(const QString &text)
@@ -491,16 +508,55 @@ QString copyTaken(const QString &copy, const wordmerge::Counts &c, const pagefit
     QStringList sentences{text + u'.'};
     if (!fit.joined.isEmpty())
         sentences << joinedSentence(fit.joined);
-    for (const pagefit::Move &move : fit.moved.mid(0, kNamed))
-        sentences << movedSentence(move);
-    if (fit.moved.size() > kNamed) {
-        int more = 0;
-        for (const pagefit::Move &move : fit.moved.mid(kNamed))
-            more += int(move.latin.size());
-        sentences << QStringLiteral("%1 %2 jetzt auf anderen Seiten, weil ihre Seite voll war.")
-                         .arg(counted(more, "weiteres Wort", "weitere Wörter"))
-                         .arg(more == 1 ? QStringLiteral("steht") : QStringLiteral("stehen"));
+    sentences << movedSentences(fit.moved);
+    return sentences.join(u' ');
+}
+
+QString copyReplayed(const QString &copy)
+{
+    return QStringLiteral("„%1“ wurde mit dem Lernverlauf aller Rechner zusammengeführt.").arg(nameOf(copy));
+}
+
+QString replayReport(const ReplayCounts &c)
+{
+    QStringList parts;
+    if (c.added > 0)
+        parts << counted(c.added, "neues Wort", "neue Wörter");
+    if (c.practised > 0)
+        parts << counted(c.practised, "Wort mit Übungen vom anderen Rechner", "Wörter mit Übungen vom anderen Rechner");
+    if (c.changed > 0)
+        parts << counted(c.changed, "geändertes Wort", "geänderte Wörter");
+    if (c.deleted > 0)
+        parts << counted(c.deleted, "auf einem anderen Rechner gelöschtes Wort", "auf einem anderen Rechner gelöschte Wörter");
+    QStringList sentences;
+    if (!parts.isEmpty())
+        sentences << QStringLiteral("Übernommen: %1.").arg(parts.join(QStringLiteral(", ")));
+    if (c.exact)
+        sentences << QStringLiteral("Die Übungen aller Rechner sind dabei genau zusammengezählt.");
+    if (c.back > 0)
+        sentences << QStringLiteral("%1 wieder da, weil %2 nach dem Löschen auf einem anderen Rechner geübt oder "
+                                    "geändert %3.")
+                         .arg(c.back == 1 ? QStringLiteral("1 gelöschtes Wort ist")
+                                          : QStringLiteral("%1 gelöschte Wörter sind").arg(c.back),
+                              c.back == 1 ? QStringLiteral("es") : QStringLiteral("sie"),
+                              c.back == 1 ? QStringLiteral("wurde") : QStringLiteral("wurden"));
+    if (c.ahead > 0)
+        sentences << QStringLiteral("Bei %1 zeigte eine Fassung mehr Übungen, als der Lernverlauf kennt (sein Verlauf "
+                                    "ist noch nicht angekommen, oder ein Rechner hat eine ältere Version); dort gilt "
+                                    "die größere Zahl.")
+                         .arg(counted(c.ahead, "Wort", "Wörtern"));
+    if (c.withoutHistory) {
+        QString text = QStringLiteral("Für Wörter ohne Lernverlauf (aus einer älteren Wörterdatei oder von einem "
+                                      "Rechner mit einer älteren Version) gilt wie bisher: von jeder Übungszahl die "
+                                      "größere");
+        if (!c.twoForms.isEmpty())
+            text += twoFormsSentence(c.twoForms);
+        sentences << text + u'.';
     }
+    if (!c.oneWord.isEmpty())
+        sentences << joinedSentence(c.oneWord);
+    sentences << movedSentences(c.moved);
+    sentences.removeAll(QString());
     return sentences.join(u' ');
 }
 

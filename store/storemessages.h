@@ -1,11 +1,11 @@
 #pragma once
 
+#include "pagefit.h"
+
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
 
-namespace wordmerge { struct Counts; }
-namespace pagefit { struct Report; }
 namespace wordcheck { struct Finding; }
 
 // Every sentence the store tells the user, in one place: the store reports
@@ -75,6 +75,23 @@ QString wordFileMissing(const QString &wordFile);
 // What one copy brought: the counts of the merge and what fitting the pages did.
 QString copyTaken(const QString &copy, const wordmerge::Counts &counts, const pagefit::Report &fit);
 QString copyBroughtNothing(const QString &copy);
+// What the replay of the computers' learning histories made of the copies.
+struct ReplayCounts
+{
+    int added = 0;        // words the file did not hold
+    int practised = 0;    // words with more practice now
+    bool exact = false;   // of those, some counted from the histories
+    int changed = 0;      // words with other texts or another page
+    int deleted = 0;      // words deleted on another computer
+    int back = 0;         // words deleted here, but practised or changed there later
+    int ahead = 0;        // words where a version showed more practice than the histories know
+    bool withoutHistory = false;  // words without history were joined by the larger counters
+    QList<wordmerge::TwoForms> twoForms;
+    QList<pagefit::OneWord> oneWord;  // words of one page and one Latin text, now one word
+    QList<pagefit::Move> moved;
+};
+QString copyReplayed(const QString &copy);
+QString replayReport(const ReplayCounts &counts);
 QString copyNotMoved(const QString &copy, const QString &reason, bool remembered);
 QString copiesMoved(int count);
 QString copyMergedBefore(const QString &copy, const QString &moveProblem);

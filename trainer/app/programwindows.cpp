@@ -11,6 +11,7 @@
 
 #include "appstate.h"
 #include "conflictmerge.h"
+#include "historymerge.h"
 #include "wordfile.h"
 
 #include <QTime>
@@ -27,7 +28,8 @@ ProgramWindows::ProgramWindows(AppState &state)
         return;
     // Before anything reads the words: the other computer's changes, which
     // a sync tool left beside the word file as a conflict copy.
-    conflictmerge::mergeAtStart(state.store.Wortdatei.path(), state.store.lockTimeoutMs, state.store.notify);
+    const QString path = state.store.Wortdatei.path();
+    conflictmerge::mergeAtStart(path, state.store.lockTimeoutMs, state.store.notify, history::joinByHistory(path));
     // Opened here, so the figures are those of the file as it is now, even
     // if a change replaced it before the reading began.
     auto file = std::make_shared<WordFile>(state.store.Wortdatei.path());

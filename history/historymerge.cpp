@@ -1,0 +1,150 @@
+#include "historymerge.h"
+
+#include "ansitext.h"
+#include "computerid.h"
+#include "datetime.h"
+#include "historyfolder.h"
+#include "replay.h"
+#include "storemessages.h"
+
+#include <QCryptographicHash>
+#include <QFileInfo>
+#include <QHash>
+#include <QSet>
+
+#include <algorithm>
+#include <cstring>
+
+namespace history {
+namespace {
+
+const TWort &recordAt(const QByteArray &records, qsizetype i)
+{
+    return *reinterpret_cast<const TWort *>(records.constData() + i * kRecordSize);
+}
+
+bool holdsAWordsHistory(const std::vector<Event> &events)
+{
+    return std::any_of(events.begin(), events.end(), [](const Event &e) { return e.kind == Kind::Created; });
+}
+
+int practiceOf(const TWort &w)
+{
+    return w.Richtig1 + w.Richtig2 + w.Richtig3 + w.Falsch;
+}
+
+// What the result holds that the word file did not, word by word.
+storemessages::ReplayCounts countsOf(const QByteArray &file, const replay::Result &result,
+                                     const std::vector<Event> &events)
+{
+    storemessages::ReplayCounts counts;
+    QSet<WordKey> deletedOnce, withHistory;
+    for (const Event &e : events) {
+        if (e.kind == Kind::Deleted)
+            deletedOnce.insert(e.key);
+        else if (e.kind == Kind::Created)
+            withHistory.insert(e.key);
+    }
+    QHash<WordKey, QList<const TWort *>> before;
+    for (qsizetype i = 0; i < file.size() / kRecordSize; ++i) {
+        if (recordAt(file, i).isWord())
+            before[wordkey::keyOf(recordAt(file, i))] << &recordAt(file, i);
+    }
+    QSet<WordKey> after;
+    for (qsizetype i = 0; i < result.words.size() / kRecordSize; ++i) {
+        const TWort &w = recordAt(result.words, i);
+        if (!w.isWord())
+            continue;
+        after.insert(wordkey::keyOf(w));
+        const QList<const TWort *> forms = before.value(wordkey::keyOf(w));
+        if (forms.isEmpty()) {
+            ++(deletedOnce.contains(wordkey::keyOf(w)) ? counts.back : counts.added);
+            continue;
+        }
+        const auto same = std::find_if(forms.begin(), forms.end(), [&w](const TWort *f) {
+            return f->Lektion == w.Lektion && f->Latein.sameText(w.Latein);
+        });
+        const TWort &was = same != forms.end() ? **same : *forms.first();
+        if (practiceOf(w) > practiceOf(was)) {
+            ++counts.practised;
+            counts.exact = counts.exact || withHistory.contains(wordkey::keyOf(w));
+        }
+        if (was.Lektion != w.Lektion || !was.Latein.sameText(w.Latein) || !was.Deutsch.sameText(w.Deutsch)
+            || !was.Zusatz.sameText(w.Zusatz))
+            ++counts.changed;
+    }
+    QSet<WordKey> joinedAway;
+    for (const auto &pair : result.joined)
+        joinedAway.insert(pair.second);
+    for (auto it = before.cbegin(); it != before.cend(); ++it) {
+        if (!after.contains(it.key()) && !joinedAway.contains(it.key()))
+            counts.deleted += int(it.value().size());
+    }
+    counts.ahead = result.aheadOfHistory;
+    counts.withoutHistory = result.joinedWithoutHistory;
+    counts.twoForms = result.withoutHistory.twoForms;
+    for (const replay::Replaced &r : result.replaced)
+        counts.oneWord << pagefit::OneWord{r.latin, r.page, r.kept, r.dropped};
+    // Forms of one meaning made one word are named too.
+    for (const auto &[stays, other] : result.joined) {
+        const qsizetype at = wordkey::findWord(result.words, {stays, 0, {}});
+        if (at < 0)
+            continue;
+        const TWort &w = recordAt(result.words, at);
+        const QString latin = ansi::toUnicode(w.Latein.text());
+        if (std::none_of(counts.oneWord.begin(), counts.oneWord.end(), [&](const pagefit::OneWord &one) {
+                return one.latin == latin && one.page == w.Lektion;
+            }))
+            counts.oneWord << pagefit::OneWord{latin, w.Lektion, ansi::toUnicode(w.Deutsch.text()), {}};
+    }
+    for (const replay::Moved &m : result.moved)
+        counts.moved << pagefit::Move{m.from, m.to, m.latin};
+    return counts;
+}
+
+// A copy in the history: the first eight bytes of its SHA-1 and its name.
+Event copyMerged(const QByteArray &bytes, const QString &path, double now)
+{
+    Event e;
+    e.kind = Kind::CopyMerged;
+    e.time = now;
+    const QByteArray hash = QCryptographicHash::hash(bytes, QCryptographicHash::Sha1);
+    std::memcpy(&e.key, hash.constData(), sizeof e.key);
+    QString name = QFileInfo(path).fileName();
+    while (name.toUtf8().size() > 255)
+        name.chop(1);
+    e.latin = name.toUtf8();
+    return e;
+}
+
+} // namespace
+
+conflictmerge::HistoryJoin joinByHistory(const QString &wordFilePath)
+{
+    return [wordFilePath](const QByteArray &file, const std::vector<QByteArray> &copies,
+                          const QStringList &paths) -> std::optional<conflictmerge::HistoryJoined> {
+        // Read under the word file's lock, which every writer of this
+        // computer's history holds.
+        const Reading reading = read(folderFor(wordFilePath));
+        if (!holdsAWordsHistory(reading.events))
+            return std::nullopt;
+        std::vector<QByteArray> versions{file};
+        versions.insert(versions.end(), copies.begin(), copies.end());
+        const replay::Result result = replay::replay(versions, reading.events);
+
+        const double now = datetime::now();
+        std::vector<Event> entries = replay::entriesFor(result, now);
+        for (size_t i = 0; i < copies.size(); ++i)
+            entries.push_back(copyMerged(copies[i], paths.value(qsizetype(i)), now));
+        conflictmerge::HistoryJoined joined;
+        joined.words = result.words;
+        joined.report = storemessages::replayReport(countsOf(file, result, reading.events));
+        joined.record = [wordFilePath, entries, now](FileChange &change) {
+            if (const std::optional<ComputerId> computer = computerid::thisComputerOnce())
+                appendInChange(change, wordFilePath, *computer, entries, now);
+        };
+        return joined;
+    };
+}
+
+} // namespace history
