@@ -6,7 +6,8 @@
 //   change_child writeback FOLDER [PAGE]
 //                                   the trainer's write-back of PAGE (7) of
 //                                   FOLDER/vokabix2.dat: one word practised and
-//                                   retyped, one deleted, one new
+//                                   retyped, one deleted, one new; its answer and
+//                                   edits go into this computer's history
 //   change_child import FOLDER PAGE the importer's import of PAGE from
 //                                   FOLDER/import.dat
 //   change_child merge FOLDER       the merge of the conflict copies beside
@@ -25,8 +26,10 @@
 #include "conflictcopies.h"
 #include "conflictmerge.h"
 #include "fileerror.h"
+#include "historymerge.h"
 #include "osfile.h"
 #include "pageimport.h"
+#include "trainerhistory.h"
 #include "twort.h"
 #include "wordstore.h"
 
@@ -88,6 +91,9 @@ int writeBack(const QDir &folder, qint32 page)
                  size_t(store.Anzahl - removed - 1) * sizeof(TWort));
     --store.Anzahl;
     store.Woerter[store.Anzahl++] = newWord(page, "novum", "neu", "", 45000.5);
+    // The history grows with it as in the trainer: the answer and the edits.
+    TrainerHistory history(store);
+    history.answered(first, 0, true, 46000.5);
 
     waitForGo();
     store.SpeichereWoerter();
@@ -121,7 +127,7 @@ int merge(const QDir &folder)
     const QString path = folder.filePath(QString::fromLatin1(WordFile::kFileName));
     const QStringList copies = conflictcopies::find(path);
     waitForGo();
-    conflictmerge::mergeCopies(path, copies, true);
+    conflictmerge::mergeCopies(path, copies, true, FileChange::kLockWaitMs, {}, history::joinByHistory(path));
     done();
     return 0;
 }

@@ -29,6 +29,7 @@
 // kinds of folder. Exit code 0 only when every check held and that many kills
 // were made.
 #include "campaignkit.h"
+#include "historyfolder.h"
 #include "mergerounds.h"
 
 #include <QCoreApplication>
@@ -78,6 +79,8 @@ struct Operation
     int keptAside = 0;      // journals the next start kept aside as no longer fitting
     int asideKept = 0;      // old files of a replacement in two steps kept for a word they hold
     int othersRefused = 0;  // another user's import refused with nothing changed
+    int entriesPerChange = 0;  // history entries one change appends (none where the folder takes no new file)
+    int historiesChecked = 0;  // kills after which history and word file were found in agreement
 };
 
 QString journalFolder;
@@ -145,6 +148,24 @@ QString wordFileIn(const QString &folder)
     return QDir(folder).filePath(QLatin1String(kWordFileName));
 }
 
+// Entries in the folder's histories; each round starts without any.
+int historyEntries(const QString &folder)
+{
+    return int(history::read(history::folderFor(wordFileIn(folder))).events.size());
+}
+
+// The history grows with the word file: as many changes' entries as the word
+// file holds changes.
+bool historyAgrees(Operation &op, const QString &folder, int changes, const char *when)
+{
+    const int entries = historyEntries(folder);
+    if (entries == op.entriesPerChange * changes)
+        return true;
+    std::fprintf(stderr, "%s: %s the history holds %d entries, the word file %d changes of %d entries\n", op.name,
+                 when, entries, changes, op.entriesPerChange);
+    return false;
+}
+
 // Runs the change to its end in `folder` as it stands: the resulting word file,
 // or nothing when the child failed (its message then on standard error).
 std::optional<QByteArray> changeToEnd(const CampaignOptions &options, const Operation &op,
@@ -187,6 +208,7 @@ bool calibrate(const CampaignOptions &options, Operation &op, const QString &fol
         if (!result || (i > 0 && *result != op.states[1]))
             return false;  // the change itself must be repeatable
         op.states[1] = *result;
+        op.entriesPerChange = historyEntries(folder);
         times.push_back(ms);
     }
     if (op.states[1] == op.states[0] || !prepareRound(folder, op.states[1], options.fixture, op.inPlace))
@@ -370,6 +392,12 @@ void killOnce(const CampaignOptions &options, Operation &op, const QString &fold
         keepForInspection(folder, work, op.failures);
         return;
     }
+    if ((op.inPlace || op.twoSteps) && act == Intervention::None
+        && !historyAgrees(op, folder, state, "after a kill and the next start")) {
+        ++op.failures;
+        keepForInspection(folder, work, op.failures);
+        return;
+    }
     if (act == Intervention::CopyOver && state != 0) {
         ++op.failures;
         std::fprintf(stderr, "%s: the copy put over the word file was not kept\n", op.name);
@@ -410,6 +438,14 @@ void killOnce(const CampaignOptions &options, Operation &op, const QString &fold
                      double(delayUs) / 1000, next ? "gave a wrong word file" : "failed");
         keepForInspection(folder, work, op.failures);
         return;
+    }
+    if (act == Intervention::None) {
+        if (!historyAgrees(op, folder, state + 1, "after a kill and the next change")) {
+            ++op.failures;
+            keepForInspection(folder, work, op.failures);
+            return;
+        }
+        ++op.historiesChecked;
     }
     // The next change keeps (or takes) the backup of the old content and
     // removes what the killed one left.
@@ -493,11 +529,12 @@ int main(int argc, char **argv)
                     "files in its folder %d; rolled back at the next start %d; then a copy put over "
                     "%d, another user's import %d (refused %d), journals kept aside %d, old files kept aside %d; next change "
                     "at most %.0f ms, "
-                    "%d over 1 s\n",
+                    "%d over 1 s; history entries a change %d, found in agreement with the word file %d\n",
                     op.name, op.medianMs, op.rounds, op.kills, op.old, op.fresh, op.failures,
                     op.endedFirst, op.locksLeft, op.emptyLocks, op.strays, op.backupsWhole,
                     op.backupsAbsent, op.backupStrays, op.rolledBack, op.copiesOver, op.othersAppended, op.othersRefused,
-                    op.keptAside, op.asideKept, op.nextMaxMs, op.nextOverSecond);
+                    op.keptAside, op.asideKept, op.nextMaxMs, op.nextOverSecond, op.entriesPerChange,
+                    op.historiesChecked);
         kills += op.kills;
         old += op.old;
         fresh += op.fresh;
