@@ -3,9 +3,17 @@
 // every change with its sync, moving the copy into "Sicherungen"), against a
 // plain read of both files and a synced plain write of the result in the same
 // run. Target: at most 3 times the baseline.
+//
+// Then a pupil's lifetime on two computers (4,000 words, 160,000 answers in
+// the two histories of "Verlauf"): the copy merged as the replay of both
+// histories, against a plain read of the word file, the copy and both
+// histories and the same synced write. Target: at most 3 times too.
 #include "benchtiming.h"
 #include "conflictmerge.h"
 #include "dailybackup.h"
+#include "historyfolder.h"
+#include "historymerge.h"
+#include "historyrecord.h"
 #include "twort.h"
 
 #include <QDir>
@@ -56,6 +64,102 @@ void writeFile(const QString &path, const QByteArray &bytes, bool sync)
         ::fsync(out.handle());
 }
 
+const auto median = [](std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+};
+
+constexpr int kLifetimeWords = 4000;
+constexpr int kLifetimeAnswers = 160000;
+constexpr computerid::ComputerId kHome = 0x1111aaaa2222bbbbULL, kSchool = 0x3333cccc4444ddddULL;
+
+// The lifetime: the words made at home, answers of ten years on both
+// computers, and the school's copy showing its practice of every tenth word.
+struct Lifetime
+{
+    QByteArray words, copy, homeHistory, schoolHistory;
+};
+
+Lifetime lifetime()
+{
+    Lifetime l;
+    std::vector<history::Event> home, school;
+    for (int i = 0; i < kLifetimeWords; ++i) {
+        const double entered = 43000.0 + i * 0.9;
+        TWort w = newWord(8 + i / 70, "verbum" + QByteArray::number(i), "Wort, Ausdruck", "", entered);
+        history::Event made;
+        made.kind = history::Kind::Created;
+        made.key = wordkey::keyOf(entered);
+        made.time = entered;
+        made.page = w.Lektion;
+        made.latin = w.Latein.text();
+        made.german = w.Deutsch.text();
+        home.push_back(made);
+        l.words.append(reinterpret_cast<const char *>(&w), sizeof w);
+        if (i % 10 == 0)
+            w.Richtig1 = 1;
+        l.copy.append(reinterpret_cast<const char *>(&w), sizeof w);
+    }
+    for (int i = 0; i < kLifetimeAnswers; ++i) {
+        history::Event answer;
+        answer.kind = history::Kind::Answer;
+        answer.key = wordkey::keyOf(43000.0 + (i * 7919 % kLifetimeWords) * 0.9);
+        answer.time = 43000.0 + i * (3650.0 / kLifetimeAnswers);
+        answer.outcome = quint8(1 + i % 4);
+        (i % 2 ? school : home).push_back(answer);
+    }
+    l.homeHistory = history::encodeHeader(kHome, 43000.0) + history::encode(home, 1);
+    l.schoolHistory = history::encodeHeader(kSchool, 43000.0) + history::encode(school, 1);
+    return l;
+}
+
+void mergeWithHistories(const QString &folder)
+{
+    const QString path = QDir(folder).filePath("vokabix2.dat");
+    const QString copyName = QStringLiteral("vokabix2.sync-conflict-20261217-101500-ABCDEF7.dat");
+    const QString copyPath = QDir(folder).filePath(copyName);
+    const QString resultPath = QDir(folder).filePath("ergebnis.dat");
+    const QString histories = history::folderFor(path);
+    const Lifetime l = lifetime();
+
+    std::vector<double> works, bases, ratios;
+    long long sink = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        QDir(histories).removeRecursively();
+        QDir().mkpath(histories);
+        writeFile(path, l.words, false);
+        writeFile(copyPath, l.copy, false);
+        writeFile(QDir(histories).filePath(computerid::toText(kHome) + ".verlauf"), l.homeHistory, false);
+        writeFile(QDir(histories).filePath(computerid::toText(kSchool) + ".verlauf"), l.schoolHistory, false);
+        QFile::remove(QDir(folder).filePath("Sicherungen/") + copyName);
+        ::sync();
+        works.push_back(msOf([&] {
+            const conflictmerge::Outcome outcome =
+                conflictmerge::mergeCopies(path, {copyPath}, true, FileChange::kLockWaitMs, {}, history::joinByHistory(path));
+            if (!outcome.copies.first().byHistory || !outcome.wroteWordFile)
+                std::abort();
+        }));
+        const QByteArray result = [&] {
+            QFile f(path);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        }();
+        QFile::remove(resultPath);
+        ::sync();
+        bases.push_back(msOf([&] {
+            sink += plainRead(path) + plainRead(QDir(folder).filePath("Sicherungen/") + copyName);
+            for (const QString &name : QDir(histories).entryList(QDir::Files))
+                sink += plainRead(QDir(histories).filePath(name));
+            writeFile(resultPath, result, true);
+        }));
+        ratios.push_back(works.back() / bases.back());
+    }
+    std::printf("merge with the histories of two computers (%d words, %d answers, %.1f MB of history), median of %d rounds\n",
+                kLifetimeWords, kLifetimeAnswers, (l.homeHistory.size() + l.schoolHistory.size()) / 1e6, kRounds);
+    std::printf("  merge as the replay of the histories %8.1f ms\n", median(works));
+    std::printf("  baseline: read all inputs, synced write of the result %8.1f ms\n", median(bases));
+    std::printf("  ratio %.2f (target <= 3)%s\n", median(ratios), sink == 42 ? " " : "");
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -93,14 +197,11 @@ int main(int argc, char **argv)
         }));
         ratios.push_back(works.back() / bases.back());
     }
-    const auto median = [](std::vector<double> v) {
-        std::sort(v.begin(), v.end());
-        return v[v.size() / 2];
-    };
     std::printf("merge of a copy of %lld records into %d words (result %.1f MB), median of %d rounds, in %s\n",
                 copy.size() / kRecordSize, kWords, resultSize / 1e6, kRounds, qPrintable(dir.path()));
     std::printf("  merge                         %8.1f ms\n", median(works));
     std::printf("  baseline: read both, synced write of the result %8.1f ms\n", median(bases));
     std::printf("  ratio %.2f (target <= 3)%s\n", median(ratios), sink == 42 ? " " : "");
+    mergeWithHistories(dir.path());
     return 0;
 }

@@ -18,6 +18,34 @@ namespace {
 const QString kSuffix = QStringLiteral(".verlauf");
 constexpr qint64 kTail = 64 * kHistoryRecordSize;
 
+// Sorts by merging the runs already in order, as long as they are few: the
+// files of a few computers, each appended in order. `less` is a total order.
+template<typename T, typename Less>
+void sortRuns(std::vector<T> &items, Less less)
+{
+    std::vector<size_t> ends;
+    for (size_t i = 1; i <= items.size(); ++i) {
+        if (i == items.size() || less(items[i], items[i - 1]))
+            ends.push_back(i);
+        if (ends.size() > 64) {
+            std::sort(items.begin(), items.end(), less);
+            return;
+        }
+    }
+    while (ends.size() > 1) {
+        std::vector<size_t> merged;
+        size_t begin = 0;
+        for (size_t r = 0; r < ends.size(); r += 2) {
+            if (r + 1 < ends.size())
+                std::inplace_merge(items.begin() + qsizetype(begin), items.begin() + qsizetype(ends[r]),
+                                   items.begin() + qsizetype(ends[r + 1]), less);
+            begin = ends[std::min(r + 1, ends.size() - 1)];
+            merged.push_back(begin);
+        }
+        ends = std::move(merged);
+    }
+}
+
 // Sorted through small keys: an entry is large to move around.
 void sortAndDeduplicate(Reading &reading)
 {
@@ -30,8 +58,9 @@ void sortAndDeduplicate(Reading &reading)
     std::vector<Place> byKey(events.size());
     for (size_t i = 0; i < events.size(); ++i)
         byKey[i] = {events[i].computer, events[i].sequence, 0, i};
-    std::sort(byKey.begin(), byKey.end(), [](const Place &a, const Place &b) {
-        return std::tie(a.first, a.second) < std::tie(b.first, b.second);
+    // One file per computer, each in its own order, is the common case.
+    sortRuns(byKey, [](const Place &a, const Place &b) {
+        return std::tie(a.first, a.second, a.third, a.index) < std::tie(b.first, b.second, b.third, b.index);
     });
     // Entries of one key (copies of a file, or a clash) by their bytes, so
     // that the files' order does not matter.
@@ -54,8 +83,9 @@ void sortAndDeduplicate(Reading &reading)
         const Event &e = events[byKey[i].index];
         inOrder.push_back({timeOrder(e.time), e.computer, e.sequence, byKey[i].index});
     }
-    std::stable_sort(inOrder.begin(), inOrder.end(), [](const Place &a, const Place &b) {
-        return std::tie(a.first, a.second, a.third) < std::tie(b.first, b.second, b.third);
+    // Each computer's entries are mostly in time order already.
+    sortRuns(inOrder, [](const Place &a, const Place &b) {
+        return std::tie(a.first, a.second, a.third, a.index) < std::tie(b.first, b.second, b.third, b.index);
     });
     std::vector<Event> sorted;
     sorted.reserve(inOrder.size());
@@ -79,26 +109,29 @@ QString fileFor(const QString &wordFilePath, ComputerId computer)
 Reading read(const std::vector<NamedBytes> &files)
 {
     Reading reading;
+    FileReading all;  // every file's entries in one vector: a lifetime is large to move
     qsizetype records = 0;
     for (const NamedBytes &file : files)
         records += file.bytes.size() / kHistoryRecordSize;
-    reading.events.reserve(size_t(records));
+    all.events.reserve(size_t(records));
     for (const NamedBytes &file : files) {
-        FileReading one = decode(file.bytes);
-        reading.damaged += one.damaged;
-        reading.unknown += one.unknown;
-        const auto computer = one.computer ? one.computer : computerid::fromText(QStringView(file.name).left(16));
+        const size_t from = all.events.size();
+        all.computer.reset();
+        decodeInto(file.bytes, all);
+        const auto computer = all.computer ? all.computer : computerid::fromText(QStringView(file.name).left(16));
         if (!computer) {
-            if (!one.events.empty())
+            if (all.events.size() > from)
                 reading.unreadable << QStringLiteral("„%1“: Der Rechner, der sie schrieb, ist nicht mehr zu erkennen.")
                                           .arg(file.name);
+            all.events.erase(all.events.begin() + qsizetype(from), all.events.end());
             continue;
         }
-        for (Event &e : one.events) {
-            e.computer = *computer;
-            reading.events.push_back(std::move(e));
-        }
+        for (size_t i = from; i < all.events.size(); ++i)
+            all.events[i].computer = *computer;
     }
+    reading.damaged = all.damaged;
+    reading.unknown = all.unknown;
+    reading.events = std::move(all.events);
     sortAndDeduplicate(reading);
     return reading;
 }
@@ -119,6 +152,25 @@ Reading read(const QString &folder)
     Reading reading = read(files);
     reading.unreadable += unreadable;
     return reading;
+}
+
+QSet<WordKey> wordsWithHistory(const QString &folder)
+{
+    QSet<WordKey> words;
+    const QDir dir(folder);
+    for (const QString &name : dir.entryList({u'*' + kSuffix}, QDir::Files, QDir::Name)) {
+        QFile file(dir.filePath(name));
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        FileReading reading;
+        decodeInto(file.readAll(), reading, [](Kind kind) { return kind == Kind::Created || kind == Kind::Joined; });
+        for (const Event &e : reading.events) {
+            words.insert(e.key);
+            if (e.kind == Kind::Joined)
+                words.insert(e.otherKey);
+        }
+    }
+    return words;
 }
 
 namespace {

@@ -2,6 +2,7 @@
 
 #include "historyevent.h"
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -33,6 +34,11 @@ struct Reading
 // conflict copy of one ends so too). The computer is the one in the file's
 // first record, else the 16 digits its name starts with.
 Reading read(const QString &folder);
+
+// The words some history began (a `Created` entry) or joined with another
+// (`Joined`): a writer gives any other word its beginning before its first
+// entry. Reads only those entries.
+QSet<WordKey> wordsWithHistory(const QString &folder);
 
 // One file's bytes given by name, for readers that have them at hand.
 struct NamedBytes

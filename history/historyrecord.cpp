@@ -14,18 +14,24 @@ constexpr qsizetype kCheckedBytes = 28; // the CRC covers everything before it
 constexpr int kMaxText = 80;
 constexpr int kMaxName = 255;
 
-constexpr std::array<quint32, 256> makeCrcTable()
+// Eight tables, so that a record's 28 bytes take 4 steps of 8 bytes and one
+// of 4: every record of a lifetime's history is checked at each reading.
+constexpr std::array<std::array<quint32, 256>, 8> makeCrcTables()
 {
-    std::array<quint32, 256> table{};
+    std::array<std::array<quint32, 256>, 8> tables{};
     for (quint32 n = 0; n < 256; ++n) {
         quint32 c = n;
         for (int k = 0; k < 8; ++k)
             c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-        table[n] = c;
+        tables[0][n] = c;
     }
-    return table;
+    for (quint32 n = 0; n < 256; ++n) {
+        for (int t = 1; t < 8; ++t)
+            tables[t][n] = (tables[t - 1][n] >> 8) ^ tables[0][tables[t - 1][n] & 0xFF];
+    }
+    return tables;
 }
-constexpr auto kCrcTable = makeCrcTable();
+constexpr auto kCrc = makeCrcTables();
 
 template<typename T>
 void put(char *record, qsizetype at, T value)
@@ -183,9 +189,15 @@ bool readHead(const char *r, Event &e)
 
 quint32 crc32(const char *data, qsizetype size)
 {
+    const auto *p = reinterpret_cast<const quint8 *>(data);
     quint32 c = 0xFFFFFFFFu;
-    for (qsizetype i = 0; i < size; ++i)
-        c = kCrcTable[(c ^ quint8(data[i])) & 0xFF] ^ (c >> 8);
+    for (; size >= 8; size -= 8, p += 8) {
+        const quint32 low = c ^ (quint32(p[0]) | quint32(p[1]) << 8 | quint32(p[2]) << 16 | quint32(p[3]) << 24);
+        c = kCrc[7][low & 0xFF] ^ kCrc[6][(low >> 8) & 0xFF] ^ kCrc[5][(low >> 16) & 0xFF] ^ kCrc[4][low >> 24]
+          ^ kCrc[3][p[4]] ^ kCrc[2][p[5]] ^ kCrc[1][p[6]] ^ kCrc[0][p[7]];
+    }
+    for (; size > 0; --size, ++p)
+        c = kCrc[0][(c ^ *p) & 0xFF] ^ (c >> 8);
     return c ^ 0xFFFFFFFFu;
 }
 
@@ -243,6 +255,12 @@ FileReading decode(const QByteArray &bytes)
 {
     FileReading reading;
     reading.events.reserve(size_t(bytes.size() / kHistoryRecordSize));
+    decodeInto(bytes, reading);
+    return reading;
+}
+
+void decodeInto(const QByteArray &bytes, FileReading &reading, bool (*keep)(Kind))
+{
     const char *data = bytes.constData();
     const qsizetype size = bytes.size();
     bool skipping = false;
@@ -294,6 +312,8 @@ FileReading decode(const QByteArray &bytes)
             ++reading.unknown;
             continue;
         }
+        if (known && keep && !keep(e.kind))
+            continue;
         if (known && readPayload(e, payload))
             reading.events.push_back(std::move(e));
         else
@@ -301,7 +321,6 @@ FileReading decode(const QByteArray &bytes)
     }
     if (at < size && !skipping)
         ++reading.damaged;
-    return reading;
 }
 
 std::optional<quint32> sequenceAfter(const QByteArray &tail)

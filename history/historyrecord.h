@@ -36,6 +36,9 @@ struct FileReading
 // Every whole, undamaged entry of a history file, wherever it stands: a
 // damaged or cut-off record is skipped and reading goes on behind it.
 FileReading decode(const QByteArray &bytes);
+// The same, its entries appended to `reading.events` and its counts added;
+// with `keep`, only the entries of the kinds it accepts.
+void decodeInto(const QByteArray &bytes, FileReading &reading, bool (*keep)(Kind) = nullptr);
 
 // The sequence number after the last whole record in the last `tail` bytes
 // of a file, or nothing when none of them is whole.

@@ -287,11 +287,11 @@ void WordStore::SpeichereWoerter()
         FileChange change(Wortdatei.path(), lockTimeoutMs, notify);
         reopenIfReplaced();  // the change settled what waited
         if (pupilChanged) {
-            if (growWith)
-                growWith(change);
             // What the file holds now, read under the lock: a change that
             // landed since the load is joined, never undone.
             readWholeRecords(Wortdatei.path(), m_fileNow);
+            if (growWith)
+                growWith(change);
             WriteBackOutput out(change);
             consistencyFaults = writeback::apply(m_fileNow, pagemerge::rebase(m_fileNow, old, work, m_wholePage, report), out);
             if (out.finish()) {

@@ -36,6 +36,9 @@ public:
     // history): `growWith` joins it to the write-back's change before the
     // first byte; `saved` follows once that change is committed.
     std::function<void(FileChange &)> growWith;
+    // The word file's records as the write-back under way found them, before
+    // it writes: for `growWith`.
+    const QByteArray &fileBeforeWriteBack() const { return m_fileNow; }
     std::function<void()> saved;
 
     // How long a change waits for the lock of another program (the importer)

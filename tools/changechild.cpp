@@ -3,11 +3,15 @@
 // line on its standard input, makes the change, prints "done" with the moments
 // (CLOCK_MONOTONIC, ns) the change began and ended, and exits 0.
 //
-//   change_child writeback FOLDER [PAGE]
+//   change_child writeback FOLDER [PAGE [other-words][,now]]
 //                                   the trainer's write-back of PAGE (7) of
-//                                   FOLDER/vokabix2.dat: one word practised and
-//                                   retyped, one deleted, one new; its answer and
-//                                   edits go into this computer's history
+//                                   FOLDER/vokabix2.dat: the first word (with
+//                                   other-words: the second) practised (with
+//                                   now: stamped with this moment) and retyped,
+//                                   the middle one (the last but one) deleted,
+//                                   one new (with now: stamped as the editor
+//                                   does); its answer and edits go into this
+//                                   computer's history
 //   change_child import FOLDER PAGE the importer's import of PAGE from
 //                                   FOLDER/import.dat
 //   change_child merge FOLDER       the merge of the conflict copies beside
@@ -22,9 +26,11 @@
 // cannot replace a file that is held open.
 //
 // Exit codes: 2 usage, 3 the word file does not open, 4 the page has fewer than
-// two words, 5 a file error (its text on standard error).
+// four words, 5 a file error (its text on standard error).
 #include "conflictcopies.h"
+#include "computerid.h"
 #include "conflictmerge.h"
+#include "datetime.h"
 #include "fileerror.h"
 #include "historymerge.h"
 #include "osfile.h"
@@ -37,6 +43,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 
 #include <cstdio>
@@ -74,26 +81,37 @@ void done()
     std::fflush(stdout);
 }
 
-int writeBack(const QDir &folder, qint32 page)
+int writeBack(const QDir &folder, qint32 page, bool otherWords, bool practisedNow)
 {
     WordStore store(folder.filePath(QString::fromLatin1(WordFile::kFileName)));
     if (!store.openAtStart())
         return 3;
     store.LadeLektion(page);
-    if (store.Anzahl < 2)
+    if (store.Anzahl < 4)
         return 4;
-    // Practised and retyped in place, removed from the middle, one appended.
-    TWort &first = store.Woerter[0];
+    // Practised and retyped in place, removed from the middle, one appended;
+    // or the second word practised and the last but one removed.
+    TWort &first = store.Woerter[otherWords ? 1 : 0];
     ++first.Richtig1;
+    if (practisedNow)
+        first.Geuebt = first.Gefragt = first.RichtigAm = datetime::now();
     first.Deutsch.setText(first.Deutsch.text().left(70) + " (ge\xe4ndert)");
-    const int removed = store.Anzahl / 2;
+    // A fixed stamp keeps the change repeatable; a stamp of this moment and
+    // computer, and a Latin text the page did not hold, is what the editor
+    // gives.
+    QByteArray latin = "novum";
+    for (int n = 2; practisedNow && std::any_of(store.Woerter, store.Woerter + store.Anzahl,
+                                                [&](const TWort &w) { return w.Latein.text() == latin; }); ++n)
+        latin = "novum" + QByteArray::number(n);
+    const int removed = otherWords ? store.Anzahl - 2 : store.Anzahl / 2;
     std::memmove(&store.Woerter[removed], &store.Woerter[removed + 1],
                  size_t(store.Anzahl - removed - 1) * sizeof(TWort));
     --store.Anzahl;
-    store.Woerter[store.Anzahl++] = newWord(page, "novum", "neu", "", 45000.5);
+    store.Woerter[store.Anzahl++] =
+        newWord(page, latin, "neu", "", practisedNow ? computerid::newWordStamp({}) : 45000.5);
     // The history grows with it as in the trainer: the answer and the edits.
     TrainerHistory history(store);
-    history.answered(first, 0, true, 46000.5);
+    history.answered(first, 0, true, practisedNow ? datetime::now() : 46000.5);
 
     waitForGo();
     store.SpeichereWoerter();
@@ -155,8 +173,10 @@ int main(int argc, char **argv)
         osfile::refuseNewFilesForTesting(args.at(2));
     }
     try {
-        if ((args.size() == 3 || args.size() == 4) && args.at(1) == QLatin1String("writeback"))
-            return writeBack(QDir(args.at(2)), args.size() == 4 ? args.at(3).toInt() : kWriteBackPage);
+        if ((args.size() >= 3 && args.size() <= 5) && args.at(1) == QLatin1String("writeback"))
+            return writeBack(QDir(args.at(2)), args.size() >= 4 ? args.at(3).toInt() : kWriteBackPage,
+                             args.value(4).contains(QLatin1String("other-words")),
+                             args.value(4).contains(QLatin1String("now")));
         if (args.size() == 3 && args.at(1) == QLatin1String("merge"))
             return merge(QDir(args.at(2)));
         if (args.size() == 3 && args.at(1) == QLatin1String("start"))
@@ -167,7 +187,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "%s\n", error.what());
         return 5;
     }
-    std::fprintf(stderr, "usage: change_child writeback FOLDER [PAGE] | import FOLDER PAGE | merge FOLDER "
+    std::fprintf(stderr, "usage: change_child writeback FOLDER [PAGE [other-words][,now]] | import FOLDER PAGE | merge FOLDER "
                          "| start FOLDER [--no-new-files] [--two-steps]\n");
     return 2;
 }

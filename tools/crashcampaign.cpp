@@ -79,7 +79,7 @@ struct Operation
     int keptAside = 0;      // journals the next start kept aside as no longer fitting
     int asideKept = 0;      // old files of a replacement in two steps kept for a word they hold
     int othersRefused = 0;  // another user's import refused with nothing changed
-    int entriesPerChange = 0;  // history entries one change appends (none where the folder takes no new file)
+    int entries[3] = {};    // history entries beside each of the states (none where the folder takes no new file)
     int historiesChecked = 0;  // kills after which history and word file were found in agreement
 };
 
@@ -154,15 +154,15 @@ int historyEntries(const QString &folder)
     return int(history::read(history::folderFor(wordFileIn(folder))).events.size());
 }
 
-// The history grows with the word file: as many changes' entries as the word
-// file holds changes.
-bool historyAgrees(Operation &op, const QString &folder, int changes, const char *when)
+// The history grows with the word file: it holds the entries of the changes
+// the word file holds.
+bool historyAgrees(Operation &op, const QString &folder, int state, const char *when)
 {
     const int entries = historyEntries(folder);
-    if (entries == op.entriesPerChange * changes)
+    if (entries == op.entries[state])
         return true;
-    std::fprintf(stderr, "%s: %s the history holds %d entries, the word file %d changes of %d entries\n", op.name,
-                 when, entries, changes, op.entriesPerChange);
+    std::fprintf(stderr, "%s: %s the history holds %d entries, %d expected beside the word file\n", op.name, when,
+                 entries, op.entries[state]);
     return false;
 }
 
@@ -208,15 +208,17 @@ bool calibrate(const CampaignOptions &options, Operation &op, const QString &fol
         if (!result || (i > 0 && *result != op.states[1]))
             return false;  // the change itself must be repeatable
         op.states[1] = *result;
-        op.entriesPerChange = historyEntries(folder);
+        op.entries[1] = historyEntries(folder);
         times.push_back(ms);
     }
-    if (op.states[1] == op.states[0] || !prepareRound(folder, op.states[1], options.fixture, op.inPlace))
+    // The next change follows in the same folder, after the history of the first.
+    if (op.states[1] == op.states[0])
         return false;
     const auto next = changeToEnd(options, op, folder);
     if (!next)
         return false;
     op.states[2] = *next;
+    op.entries[2] = historyEntries(folder);
     for (double ms : times)
         remember(op, ms);
     return true;
@@ -529,12 +531,12 @@ int main(int argc, char **argv)
                     "files in its folder %d; rolled back at the next start %d; then a copy put over "
                     "%d, another user's import %d (refused %d), journals kept aside %d, old files kept aside %d; next change "
                     "at most %.0f ms, "
-                    "%d over 1 s; history entries a change %d, found in agreement with the word file %d\n",
+                    "%d over 1 s; history entries after one change %d, after two %d, found in agreement with the word file %d\n",
                     op.name, op.medianMs, op.rounds, op.kills, op.old, op.fresh, op.failures,
                     op.endedFirst, op.locksLeft, op.emptyLocks, op.strays, op.backupsWhole,
                     op.backupsAbsent, op.backupStrays, op.rolledBack, op.copiesOver, op.othersAppended, op.othersRefused,
-                    op.keptAside, op.asideKept, op.nextMaxMs, op.nextOverSecond, op.entriesPerChange,
-                    op.historiesChecked);
+                    op.keptAside, op.asideKept, op.nextMaxMs, op.nextOverSecond, op.entries[1],
+                    op.entries[2], op.historiesChecked);
         kills += op.kills;
         old += op.old;
         fresh += op.fresh;

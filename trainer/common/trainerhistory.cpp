@@ -21,6 +21,32 @@ bool sameEntry(const TWort &a, const TWort &b)
 
 } // namespace
 
+std::vector<history::Event> beginningsFor(const std::vector<history::Event> &events, const QByteArray &fileBefore,
+                                          const QSet<wordkey::WordKey> &withHistory)
+{
+    std::vector<history::Event> beginnings;
+    QSet<wordkey::WordKey> begun = withHistory;
+    for (const history::Event &e : events) {
+        if (e.kind == history::Kind::Created)
+            begun.insert(e.key);
+    }
+    for (const history::Event &e : events) {
+        if (begun.contains(e.key))
+            continue;
+        begun.insert(e.key);
+        // A stamp several old words share needs the Latin text too, which an
+        // answer does not carry: such a word stays without history.
+        const qsizetype at = wordkey::findWord(fileBefore, {e.key, e.page, e.latin});
+        if (at < 0)
+            continue;
+        const TWort &word = *reinterpret_cast<const TWort *>(fileBefore.constData() + at * kRecordSize);
+        history::Event beginning = history::entryFor(history::Kind::Created, word, word.Eingegeben);
+        beginning.beforeHistory = true;
+        beginnings.push_back(beginning);
+    }
+    return beginnings;
+}
+
 std::vector<history::Event> editsOf(const TWort *loaded, int loadedCount, const TWort *now, int nowCount,
                                     double time)
 {
@@ -68,8 +94,15 @@ TrainerHistory::TrainerHistory(WordStore &store) : m_store(store)
         events.insert(events.end(), m_pending.begin(), m_pending.end());
         // Where the user's settings folder takes no id, the trainer works on without a history.
         const std::optional<history::ComputerId> computer = computerid::thisComputerOnce();
-        if (!events.empty() && computer)
-            history::appendInChange(change, m_store.Wortdatei.path(), *computer, std::move(events), now);
+        if (events.empty() || !computer)
+            return;
+        // Words from before the history begin it first, with the counters the
+        // file holds before this change: every computer's answers add to them.
+        const QString path = m_store.Wortdatei.path();
+        std::vector<history::Event> all = beginningsFor(events, m_store.fileBeforeWriteBack(),
+                                                        history::wordsWithHistory(history::folderFor(path)));
+        all.insert(all.end(), events.begin(), events.end());
+        history::appendInChange(change, path, *computer, std::move(all), now);
     };
     m_store.saved = [this] {
         // Only what this change carried: answers given since wait for the next one.

@@ -3,6 +3,9 @@
 #include "historyevent.h"
 #include "twort.h"
 
+#include <QByteArray>
+#include <QSet>
+
 #include <vector>
 
 class WordStore;
@@ -28,6 +31,12 @@ private:
     std::vector<history::Event> m_pending;
     size_t m_inChange = 0;  // answers handed to the write-back under way
 };
+
+// A `Created` entry, marked as from before the history, for each word the
+// entries name that no history began yet, as `fileBefore` (the word file
+// before the change) holds it.
+std::vector<history::Event> beginningsFor(const std::vector<history::Event> &events, const QByteArray &fileBefore,
+                                          const QSet<wordkey::WordKey> &withHistory);
 
 // The words entered, corrected (texts or page) and deleted between the page
 // as loaded and as it is now, as history entries at `time`. A word is known
