@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Times the trainer's start against a bare Qt dialog of four buttons, both
 # under Xvfb in the same run: from exec to the mapping of the main window
-# ("Vokabix 2", with a generated word file of 100,000 words in its working
-# folder) and of the dialog, the median of RUNS starts each, taken in turns
+# ("Vokabix 2", with a generated word file of 100,000 words and a lifetime's
+# learning history of two computers, 160,000 answers, in its working folder)
+# and of the dialog, the median of RUNS starts each, taken in turns
 # after one start of each to warm the caches; then their ratio, the CPU time
 # each had used by then (less disturbed by other work on a shared machine),
 # and the resident memory (VmRSS) half a second after the window is up, of the
@@ -20,7 +21,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 runs=${1:-7}
 build="$root/build-release"
 
-"$root/scripts/release-build.sh" vokabix2 bare_dialog generate_words map_stopwatch
+"$root/scripts/release-build.sh" vokabix2 bare_dialog generate_words generate_history map_stopwatch
 
 work=$(mktemp -d)
 xvfb=
@@ -31,6 +32,7 @@ cleanup() {
 trap cleanup EXIT
 mkdir "$work/trainer" "$work/dialog" "$work/floor"
 "$build/tools/generate_words" "$work/trainer/vokabix2.dat" 100000 1 80 1 >/dev/null
+"$build/tools/generate_history" "$work/trainer/vokabix2.dat" 160000
 
 # A display of its own; Xvfb writes the number it took.
 Xvfb -displayfd 3 -screen 0 "${VOKABIX_SCREEN:-1920x1080x24}" -nolisten tcp 3>"$work/display" 2>/dev/null &

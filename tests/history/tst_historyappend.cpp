@@ -1,0 +1,107 @@
+// What recording answers costs: the trainer's write-back appends every answer
+// of the run to this computer's history with one write and one sync of the
+// history file, however many answers it carries; and a word from before the
+// history begins it with the counters it had before the run.
+#include "computerid.h"
+#include "historyfolder.h"
+#include "osfile.h"
+#include "records.h"
+#include "testfolder.h"
+#include "trainerhistory.h"
+#include "wordstore.h"
+
+#include <QStandardPaths>
+#include <QTest>
+
+namespace {
+
+osfile::Handle historyHandle = osfile::kNoHandle;
+int historyWrites = 0, historySyncs = 0;
+
+osfile::Calls counting()
+{
+    osfile::Calls calls = osfile::systemCalls();
+    calls.open = [](const QString &path, osfile::Mode mode) {
+        const osfile::Handle handle = osfile::systemCalls().open(path, mode);
+        if (path.endsWith(QLatin1String(".verlauf")))
+            historyHandle = handle;
+        return handle;
+    };
+    calls.writeAt = [](osfile::Handle handle, const char *data, qint64 size, qint64 offset) {
+        historyWrites += handle == historyHandle ? 1 : 0;
+        return osfile::systemCalls().writeAt(handle, data, size, offset);
+    };
+    calls.sync = [](osfile::Handle handle) {
+        historySyncs += handle == historyHandle ? 1 : 0;
+        return osfile::systemCalls().sync(handle);
+    };
+    return calls;
+}
+
+} // namespace
+
+class TestHistoryAppend : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        QVERIFY(computerid::thisComputerOnce().has_value());
+    }
+    void cleanup() { osfile::setCalls(osfile::systemCalls()); }
+
+    void oneSyncedAppendPerWriteBack_data()
+    {
+        QTest::addColumn<int>("answers");
+        QTest::newRow("one answer") << 1;
+        QTest::newRow("a run of 99 answers") << 99;
+    }
+    void oneSyncedAppendPerWriteBack()
+    {
+        QFETCH(int, answers);
+        TestFolder folder;
+        QVector<TWort> words;
+        for (int i = 0; i < 3; ++i) {
+            TWort w = testWord(5, QByteArray("verbum" + QByteArray::number(i)).constData(), "Wort", 45000.5 + i);
+            w.Richtig1 = 4;  // practised before the history began
+            words << w;
+        }
+        folder.write("vokabix2.dat", fileBytes(words));
+
+        WordStore store(folder.file("vokabix2.dat"));
+        QVERIFY(store.openAtStart());
+        store.LadeLektion(5);
+        TrainerHistory history(store);
+        for (int i = 0; i < answers; ++i) {
+            TWort &w = store.Woerter[i % 3];
+            ++w.Richtig1;
+            history.answered(w, 0, true, 46000.0 + i / 1000.0);
+        }
+        historyHandle = osfile::kNoHandle;
+        historyWrites = historySyncs = 0;
+        osfile::setCalls(counting());
+        store.SpeichereWoerter();
+        osfile::setCalls(osfile::systemCalls());
+        QCOMPARE(historyWrites, 1);
+        QCOMPARE(historySyncs, 1);
+
+        const history::Reading reading = history::read(history::folderFor(folder.file("vokabix2.dat")));
+        int recorded = 0, begun = 0;
+        for (const history::Event &e : reading.events) {
+            recorded += e.kind == history::Kind::Answer ? 1 : 0;
+            if (e.kind == history::Kind::Created) {
+                QVERIFY(e.beforeHistory);
+                QCOMPARE(e.counters[0], quint16(4));
+                ++begun;
+            }
+        }
+        QCOMPARE(recorded, answers);
+        QCOMPARE(begun, qMin(answers, 3));
+        QVERIFY(history.pending().empty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestHistoryAppend)
+#include "tst_historyappend.moc"
