@@ -46,10 +46,8 @@ void sortRuns(std::vector<T> &items, Less less)
     }
 }
 
-} // namespace
-
 // Sorted through small keys: an entry is large to move around.
-void putInReplayOrder(Reading &reading)
+void sortAndDeduplicate(Reading &reading)
 {
     std::vector<Event> &events = reading.events;
     struct Place
@@ -96,6 +94,8 @@ void putInReplayOrder(Reading &reading)
     events = std::move(sorted);
 }
 
+} // namespace
+
 QString folderFor(const QString &wordFilePath)
 {
     return QFileInfo(wordFilePath).dir().filePath(QStringLiteral("Verlauf"));
@@ -132,7 +132,7 @@ Reading read(const std::vector<NamedBytes> &files)
     reading.damaged = all.damaged;
     reading.unknown = all.unknown;
     reading.events = std::move(all.events);
-    putInReplayOrder(reading);
+    sortAndDeduplicate(reading);
     return reading;
 }
 
@@ -163,8 +163,7 @@ QSet<WordKey> wordsWithHistory(const QString &folder)
         if (!file.open(QIODevice::ReadOnly))
             continue;
         FileReading reading;
-        decodeInto(file.readAll(), reading,
-                   [](const Event &e) { return e.kind == Kind::Created || e.kind == Kind::Joined; });
+        decodeInto(file.readAll(), reading, [](Kind kind) { return kind == Kind::Created || kind == Kind::Joined; });
         for (const Event &e : reading.events) {
             words.insert(e.key);
             if (e.kind == Kind::Joined)

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "answerfold.h"
 #include "historyevent.h"
 #include "wordmerge.h"
 
@@ -76,10 +75,7 @@ struct Result
 constexpr int kMostWordsPerPage = 101;
 
 // `events`: every entry once, in replay order, as history::read gives them.
-// Or, from history::readFolded, every entry but the answers, and `answers`
-// folded word by word: the same result.
-Result replay(const std::vector<QByteArray> &versions, const std::vector<history::Event> &events,
-              const QHash<WordKey, history::AnswerFold> *answers = nullptr);
+Result replay(const std::vector<QByteArray> &versions, const std::vector<history::Event> &events);
 
 // What a writer of the result records with it: a `Joined` entry for each pair
 // of words found to be one and a `Changed` entry for each word moved to
