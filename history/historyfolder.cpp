@@ -30,9 +30,12 @@ void sortAndDeduplicate(Reading &reading)
     std::vector<Place> byKey(events.size());
     for (size_t i = 0; i < events.size(); ++i)
         byKey[i] = {events[i].computer, events[i].sequence, 0, i};
-    std::sort(byKey.begin(), byKey.end(), [](const Place &a, const Place &b) {
+    const auto byEntryKey = [](const Place &a, const Place &b) {
         return std::tie(a.first, a.second) < std::tie(b.first, b.second);
-    });
+    };
+    // Each file holds its entries in this order already.
+    if (!std::is_sorted(byKey.begin(), byKey.end(), byEntryKey))
+        std::sort(byKey.begin(), byKey.end(), byEntryKey);
     // Entries of one key (copies of a file, or a clash) by their bytes, so
     // that the files' order does not matter.
     const auto bytesOf = [&](const Place &p) { return encode({events[p.index]}, 0); };
@@ -84,20 +87,22 @@ Reading read(const std::vector<NamedBytes> &files)
         records += file.bytes.size() / kHistoryRecordSize;
     reading.events.reserve(size_t(records));
     for (const NamedBytes &file : files) {
-        FileReading one = decode(file.bytes);
+        // Decoded straight into the one list: the entries of all files are
+        // many, and each is large.
+        const size_t first = reading.events.size();
+        const FileReading one = decode(file.bytes, reading.events);
         reading.damaged += one.damaged;
         reading.unknown += one.unknown;
         const auto computer = one.computer ? one.computer : computerid::fromText(QStringView(file.name).left(16));
         if (!computer) {
-            if (!one.events.empty())
+            if (reading.events.size() > first)
                 reading.unreadable << QStringLiteral("„%1“: Der Rechner, der sie schrieb, ist nicht mehr zu erkennen.")
                                           .arg(file.name);
+            reading.events.resize(first);
             continue;
         }
-        for (Event &e : one.events) {
-            e.computer = *computer;
-            reading.events.push_back(std::move(e));
-        }
+        for (size_t i = first; i < reading.events.size(); ++i)
+            reading.events[i].computer = *computer;
     }
     sortAndDeduplicate(reading);
     return reading;

@@ -14,18 +14,25 @@ constexpr qsizetype kCheckedBytes = 28; // the CRC covers everything before it
 constexpr int kMaxText = 80;
 constexpr int kMaxName = 255;
 
-constexpr std::array<quint32, 256> makeCrcTable()
+// Four tables, so that the CRC takes four bytes a step ("slicing by 4"):
+// every record of every history is checked when it is read.
+using CrcTables = std::array<std::array<quint32, 256>, 4>;
+constexpr CrcTables makeCrcTables()
 {
-    std::array<quint32, 256> table{};
+    CrcTables tables{};
     for (quint32 n = 0; n < 256; ++n) {
         quint32 c = n;
         for (int k = 0; k < 8; ++k)
             c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-        table[n] = c;
+        tables[0][n] = c;
     }
-    return table;
+    for (size_t t = 1; t < tables.size(); ++t) {
+        for (quint32 n = 0; n < 256; ++n)
+            tables[t][n] = (tables[t - 1][n] >> 8) ^ tables[0][tables[t - 1][n] & 0xFF];
+    }
+    return tables;
 }
-constexpr auto kCrcTable = makeCrcTable();
+constexpr CrcTables kCrcTables = makeCrcTables();
 
 template<typename T>
 void put(char *record, qsizetype at, T value)
@@ -183,9 +190,16 @@ bool readHead(const char *r, Event &e)
 
 quint32 crc32(const char *data, qsizetype size)
 {
+    const auto &t = kCrcTables;
     quint32 c = 0xFFFFFFFFu;
-    for (qsizetype i = 0; i < size; ++i)
-        c = kCrcTable[(c ^ quint8(data[i])) & 0xFF] ^ (c >> 8);
+    qsizetype i = 0;
+    for (; i + 4 <= size; i += 4) {
+        c ^= quint32(quint8(data[i])) | quint32(quint8(data[i + 1])) << 8 | quint32(quint8(data[i + 2])) << 16
+           | quint32(quint8(data[i + 3])) << 24;
+        c = t[3][c & 0xFF] ^ t[2][(c >> 8) & 0xFF] ^ t[1][(c >> 16) & 0xFF] ^ t[0][c >> 24];
+    }
+    for (; i < size; ++i)
+        c = t[0][(c ^ quint8(data[i])) & 0xFF] ^ (c >> 8);
     return c ^ 0xFFFFFFFFu;
 }
 
@@ -243,6 +257,16 @@ FileReading decode(const QByteArray &bytes)
 {
     FileReading reading;
     reading.events.reserve(size_t(bytes.size() / kHistoryRecordSize));
+    const FileReading counts = decode(bytes, reading.events);
+    reading.computer = counts.computer;
+    reading.damaged = counts.damaged;
+    reading.unknown = counts.unknown;
+    return reading;
+}
+
+FileReading decode(const QByteArray &bytes, std::vector<Event> &events)
+{
+    FileReading reading;
     const char *data = bytes.constData();
     const qsizetype size = bytes.size();
     bool skipping = false;
@@ -295,7 +319,7 @@ FileReading decode(const QByteArray &bytes)
             continue;
         }
         if (known && readPayload(e, payload))
-            reading.events.push_back(std::move(e));
+            events.push_back(std::move(e));
         else
             ++reading.damaged;
     }

@@ -36,6 +36,9 @@ struct FileReading
 // Every whole, undamaged entry of a history file, wherever it stands: a
 // damaged or cut-off record is skipped and reading goes on behind it.
 FileReading decode(const QByteArray &bytes);
+// The same with the entries appended to `events`, for a reader of several
+// files: the returned reading holds none.
+FileReading decode(const QByteArray &bytes, std::vector<Event> &events);
 
 // The sequence number after the last whole record in the last `tail` bytes
 // of a file, or nothing when none of them is whole.

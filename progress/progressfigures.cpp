@@ -12,18 +12,16 @@ namespace {
 constexpr int kGivenShown = 3;
 const QDate kEpoch(1899, 12, 30);
 
-bool inRange(Day day, QDate from, QDate to)
-{
-    return day >= dayNumber(from) && day <= dayNumber(to);
-}
-
-// The distinct days with answers, ascending.
-QVector<Day> practisedDays(const ProgressInput &input)
+// The distinct days with answers from `from` to `to`, ascending. Answers come
+// mostly in time order, a day's answers together: a day is kept only when it
+// differs from the one before, so that only a few thousand days are sorted.
+QVector<Day> practisedDays(const ProgressInput &input, Day from = std::numeric_limits<Day>::min(),
+                           Day to = std::numeric_limits<Day>::max())
 {
     QVector<Day> days;
-    days.reserve(input.answers.size());
     for (const AnswerRecord &a : input.answers) {
-        if (const auto day = dayOf(a.when))
+        const auto day = dayOf(a.when);
+        if (day && *day >= from && *day <= to && (days.isEmpty() || days.last() != *day))
             days.append(*day);
     }
     std::sort(days.begin(), days.end());
@@ -219,9 +217,12 @@ QVector<WeekBar> pagesOverTime(const ProgressInput &input, PageRange pages, QDat
             steps[fill[wordOf[a]]++] = {answer.when, *dayOf(answer.when), answer.outcome};
         }
     }
-    for (int i = 0; i < input.words.size(); ++i)
-        std::stable_sort(steps.begin() + first[i], steps.begin() + first[i + 1],
-                         [](const Step &a, const Step &b) { return a.when < b.when; });
+    const auto byTime = [](const Step &a, const Step &b) { return a.when < b.when; };
+    for (int i = 0; i < input.words.size(); ++i) {
+        const auto from = steps.begin() + first[i], to = steps.begin() + first[i + 1];
+        if (!std::is_sorted(from, to, byTime))
+            std::stable_sort(from, to, byTime);
+    }
 
     QVector<Day> ends;
     for (const WeekBar &bar : std::as_const(bars))
@@ -272,18 +273,16 @@ PeriodFigures periodFigures(const ProgressInput &input, QDate from, QDate to)
     PeriodFigures p;
     p.from = from;
     p.to = to;
-    QVector<Day> days;
+    const Day first = dayNumber(from), last = dayNumber(to);
     for (const AnswerRecord &a : input.answers) {
         const auto day = dayOf(a.when);
-        if (!day || !inRange(*day, from, to))
+        if (!day || *day < first || *day > last)
             continue;
         ++p.answers;
         if (a.outcome == 1)
             ++p.firstTryRight;
-        days.append(*day);
     }
-    std::sort(days.begin(), days.end());
-    p.daysPractised = int(std::unique(days.begin(), days.end()) - days.begin());
+    p.daysPractised = int(practisedDays(input, first, last).size());
     return p;
 }
 
@@ -299,13 +298,16 @@ QVector<MissedWord> mostMissed(const ProgressInput &input, QDate from, QDate to,
     const QHash<quint64, int> index = wordIndex(input);
     QVector<int> inPeriod(input.words.size()), inHistory(input.words.size());
     QVector<QHash<QString, int>> given(input.words.size());
+    const Day first = dayNumber(from), last = dayNumber(to);
     for (const AnswerRecord &a : input.answers) {
+        if (a.outcome == 1)
+            continue;
         const auto at = index.constFind(a.word);
-        if (at == index.constEnd() || a.outcome == 1)
+        if (at == index.constEnd())
             continue;
         ++inHistory[*at];
         const auto day = dayOf(a.when);
-        if (!day || !inRange(*day, from, to))
+        if (!day || *day < first || *day > last)
             continue;
         ++inPeriod[*at];
         if (!a.given.isEmpty())
