@@ -1,5 +1,6 @@
-// "Lernverlauf" on a generated lifetime (160,000 answers on two computers
-// over eight years), two measurements:
+// "Lernverlauf" on a generated lifetime (about 150,000 answers on two
+// computers over eight years; the count is printed), written as the programs
+// find it: a word file and a history folder. Two measurements:
 // - the start of the window with its figures against a bare Qt dialog of four
 //   buttons, each a program of its own started in turns (this executable in a
 //   child role), from the start of the process to its first painted window;
@@ -33,7 +34,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include <bit>
 #include <cstdio>
 
 #include <unistd.h>
