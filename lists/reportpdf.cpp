@@ -54,10 +54,6 @@ QString masteryTable(const QVector<progress::PageMastery> &pages)
     return table(columns + columns, rows, right, widths + widths);
 }
 
-} // namespace
-
-namespace {
-
 QString reportHtml(const progress::Report &report)
 {
     QString html = QStringLiteral("<h2>Bericht für die Lehrkraft</h2><table cellpadding=\"2\">");
