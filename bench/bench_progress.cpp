@@ -1,15 +1,21 @@
-// "Lernverlauf" on a generated lifetime (160,000 answers on two computers
-// over eight years), two measurements:
+// "Lernverlauf" on a generated lifetime (about 150,000 answers on two
+// computers over eight years; the count is printed), written as the programs
+// find it: a word file and a history folder. Two measurements:
 // - the start of the window with its figures against a bare Qt dialog of four
 //   buttons, each a program of its own started in turns (this executable in a
 //   child role), from the start of the process to its first painted window;
-//   the lifetime is generated in the child where the history would be read;
-// - the teacher's report (word file read, figures, PDF, synced save) against
-//   a plain read of the word file plus a synced write of the same PDF bytes.
+//   the window's child reads the word file and its history folder as the
+//   program does;
+// - the teacher's report (word file and history read, figures, PDF, synced
+//   save) against a plain read of the same files plus a synced write of the
+//   same PDF bytes; and, apart, the least PDF of one line of text against the
+//   same baseline, the fixed cost of the printing path.
 //
 //   bench_progress [FOLDER]
 #include "benchtiming.h"
+#include "historyfolder.h"
 #include "lifetime.h"
+#include "listpdf.h"
 #include "listwords.h"
 #include "progressinput.h"
 #include "progressreport.h"
@@ -18,14 +24,16 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QPainter>
+#include <QPagedPaintDevice>
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include <bit>
 #include <cstdio>
 
 #include <unistd.h>
@@ -56,7 +64,7 @@ private:
     bool m_done = false;
 };
 
-int child(const QString &role, int argc, char **argv)
+int child(const QString &role, const QString &wordFile, int argc, char **argv)
 {
     QApplication app(argc, argv);
     QElapsedTimer since;
@@ -72,10 +80,10 @@ int child(const QString &role, int argc, char **argv)
         dialog.show();
         return app.exec();
     }
-    const QDate today = QDate::currentDate();
-    progress::ProgressInput input = progress::generatedLifetime(today);
-    std::printf("generated %.1f\n", since.nsecsElapsed() / 1e6);
-    ProgressWindow window(std::move(input), today);
+    progress::LoadedInput loaded = progress::loadProgressInput(wordFile);
+    std::printf("loaded %.1f\n", since.nsecsElapsed() / 1e6);
+    std::fflush(stdout);
+    ProgressWindow window(std::move(loaded.input), QDate::currentDate(), loaded.problem);
     window.installEventFilter(&first);
     window.show();
     return app.exec();
@@ -84,21 +92,21 @@ int child(const QString &role, int argc, char **argv)
 struct Start
 {
     double ms = -1;         // from the process start to the first paint
-    double generated = 0;   // of it, the lifetime's generation
+    double loaded = 0;      // of it, until the word file and the history are read
 };
 
-Start startOnce(const QString &role)
+Start startOnce(const QString &role, const QString &wordFile)
 {
     QProcess process;
     QElapsedTimer timer;
     timer.start();
-    process.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--child"), role});
+    process.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--child"), role, wordFile});
     Start start;
     while (process.waitForReadyRead(30000)) {
         while (process.canReadLine()) {
             const QList<QByteArray> words = process.readLine().trimmed().split(' ');
-            if (words.value(0) == "generated")
-                start.generated = words.value(1).toDouble();
+            if (words.value(0) == "loaded")
+                start.loaded = words.value(1).toDouble();
             if (words.value(0) == "shown")
                 start.ms = timer.nsecsElapsed() / 1e6;
         }
@@ -117,23 +125,6 @@ double median(std::vector<double> v)
     return v.empty() ? -1 : v[v.size() / 2];
 }
 
-void writeWordFile(const QString &path, const progress::ProgressInput &input)
-{
-    QByteArray bytes;
-    for (const progress::WordState &w : input.words) {
-        TWort record = newWord(w.page, w.latin.toLatin1(), w.german.toLatin1(), {}, w.eingegeben);
-        record.Richtig1 = w.richtig1;
-        record.Richtig2 = w.richtig2;
-        record.Richtig3 = w.richtig3;
-        record.Falsch = w.falsch;
-        record.Ergebnis = w.ergebnis;
-        bytes.append(reinterpret_cast<const char *>(&record), sizeof record);
-    }
-    QFile file(path);
-    if (file.open(QIODevice::WriteOnly))
-        file.write(bytes);
-}
-
 void syncedWrite(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
@@ -144,47 +135,58 @@ void syncedWrite(const QString &path, const QByteArray &bytes)
     }
 }
 
+// Every file of the history folder, read plainly.
+long long plainReadOfFolder(const QString &folder)
+{
+    long long sink = 0;
+    const QDir dir(folder);
+    for (const QString &name : dir.entryList(QDir::Files))
+        sink += plainRead(dir.filePath(name));
+    return sink;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
-    if (argc > 2 && QByteArray(argv[1]) == "--child")
-        return child(QString::fromLatin1(argv[2]), argc, argv);
+    if (argc > 3 && QByteArray(argv[1]) == "--child")
+        return child(QString::fromLatin1(argv[2]), QString::fromLocal8Bit(argv[3]), argc, argv);
     // The children and the PDF draw without a screen unless one is asked for.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
 
-    std::vector<double> windows, bares, ratios, generated;
-    startOnce(QStringLiteral("window"));
-    startOnce(QStringLiteral("bare"));
+    QTemporaryDir dir(benchFolderTemplate(argc, argv));
+    const QDate today = QDate::currentDate();
+    const QString wordFile = dir.filePath(QStringLiteral("vokabix2.dat")), pdf = dir.filePath(QStringLiteral("bericht.pdf")),
+                  copy = dir.filePath(QStringLiteral("kopie.pdf"));
+    const progress::ProgressInput lifetime = progress::generatedLifetime(today);
+    progress::writeLifetime(lifetime, wordFile);
+
+    std::vector<double> windows, bares, ratios, loaded;
+    startOnce(QStringLiteral("window"), wordFile);
+    startOnce(QStringLiteral("bare"), wordFile);
     for (int i = 0; i < kStarts; ++i) {
-        const Start window = startOnce(QStringLiteral("window"));
-        const Start bare = startOnce(QStringLiteral("bare"));
+        const Start window = startOnce(QStringLiteral("window"), wordFile);
+        const Start bare = startOnce(QStringLiteral("bare"), wordFile);
         if (window.ms < 0 || bare.ms < 0) {
             std::printf("a start did not show its window\n");
             return 1;
         }
         windows.push_back(window.ms);
         bares.push_back(bare.ms);
-        generated.push_back(window.generated);
+        loaded.push_back(window.loaded);
         ratios.push_back(window.ms / bare.ms);
     }
     std::printf("start to the first paint, %d starts each (median, platform %s):\n", kStarts,
                 qgetenv("QT_QPA_PLATFORM").constData());
-    std::printf("  Lernverlauf on 160000 answers %.1f ms (of it generating the lifetime %.1f ms), bare dialog %.1f ms\n",
-                median(windows), median(generated), median(bares));
+    std::printf("  Lernverlauf on %d answers %.1f ms (of it from QApplication to the input read %.1f ms), "
+                "bare dialog %.1f ms\n",
+                int(lifetime.answers.size()), median(windows), median(loaded), median(bares));
     std::printf("  ratio %.2f (target <= 1.5)\n", median(ratios));
 
-    QTemporaryDir dir(benchFolderTemplate(argc, argv));
-    const QDate today = QDate::currentDate();
-    const progress::ProgressInput lifetime = progress::generatedLifetime(today);
-    const QString wordFile = dir.filePath(QStringLiteral("vokabix2.dat")), pdf = dir.filePath(QStringLiteral("bericht.pdf")),
-                  copy = dir.filePath(QStringLiteral("kopie.pdf"));
-    writeWordFile(wordFile, lifetime);
     const auto report = [&] {
-        progress::ProgressInput input = progress::readProgressInput(wordFile);
-        input.answers = lifetime.answers;  // where the history would be read
+        const progress::ProgressInput input = progress::readProgressInput(wordFile);
         lists::saveFile(pdf, lists::pdfOfReport(progress::makeReport(input, QStringLiteral("Anna Muster"),
                                                                      today.addDays(-27), today)));
     };
@@ -193,11 +195,24 @@ int main(int argc, char **argv)
     made.open(QIODevice::ReadOnly);
     const QByteArray pdfBytes = made.readAll();
     long long sink = 0;
-    const Paired r = pairedMedians(kRuns, report, [&] {
-        sink += plainRead(wordFile);
+    const auto baseline = [&] {
+        sink += plainRead(wordFile) + plainReadOfFolder(history::folderFor(wordFile));
         syncedWrite(copy, pdfBytes);
-    });
-    std::printf("teacher's report (%lld PDF bytes): %.1f ms, plain read + synced write %.1f ms, ratio %.2f (target <= 2)\n",
+    };
+    const Paired r = pairedMedians(kRuns, report, baseline);
+    std::printf("teacher's report (%lld PDF bytes): %.1f ms, plain read of the word file and the history + synced "
+                "write %.1f ms, ratio %.2f (target <= 2)\n",
                 qint64(pdfBytes.size()), r.work, r.base, r.ratio);
+
+    // The fixed cost of the printing path: a PDF of one line, saved as the report is.
+    const Paired least = pairedMedians(kRuns, [&] {
+        lists::saveFile(pdf, lists::a4Pdf(QStringLiteral("Bericht für die Lehrkraft"), [](QPagedPaintDevice &device) {
+            QPainter painter(&device);
+            painter.setFont(QFont(QStringLiteral("DejaVu Sans"), 9));
+            painter.drawText(QPointF(0, 100), QStringLiteral("Bericht für die Lehrkraft"));
+        }));
+    }, baseline);
+    std::printf("  of it fixed: a PDF of one line of text %.1f ms against the same baseline, ratio %.2f\n", least.work,
+                least.ratio);
     return sink == -1;
 }

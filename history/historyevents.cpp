@@ -35,6 +35,8 @@ LearningHistory learningHistory(const std::vector<Event> &events)
 {
     const KeyAliases aliases(events);
     LearningHistory history;
+    history.answers.reserve(size_t(std::count_if(events.begin(), events.end(),
+                                                 [](const Event &e) { return e.kind == Kind::Answer; })));
     for (const Event &e : events) {
         if (e.kind == Kind::Answer)
             history.answers.push_back({aliases.of(e.key), e.time, e.computer, e.outcome, e.direction});

@@ -54,9 +54,7 @@ QString masteryTable(const QVector<progress::PageMastery> &pages)
     return table(columns + columns, rows, right, widths + widths);
 }
 
-} // namespace
-
-QTextDocument *reportDocument(const progress::Report &report)
+QString reportHtml(const progress::Report &report)
 {
     QString html = QStringLiteral("<h2>Bericht für die Lehrkraft</h2><table cellpadding=\"2\">");
     for (const auto &[label, value] : progress::reportSummary(report))
@@ -80,19 +78,29 @@ QTextDocument *reportDocument(const progress::Report &report)
     html += QStringLiteral("<p style=\"color:#555\">Erstellt am %1 mit Vokabix2.</p>")
                 .arg(progress::germanDate(QDate::currentDate()));
 
+    return html;
+}
+
+} // namespace
+
+QTextDocument *reportDocument(const progress::Report &report, QPagedPaintDevice *device)
+{
     auto *document = new QTextDocument;
     document->setDefaultFont(QFont(QStringLiteral("DejaVu Sans"), 9));
-    document->setHtml(html);
+    // Laid out on the device itself: the sheet's printable area as it is,
+    // with no margins of the document's own on top of the printout's. Set
+    // before the text, so that the document is laid out once.
+    if (device) {
+        document->documentLayout()->setPaintDevice(device);
+        document->setPageSize(QSizeF(device->width(), device->height()));
+    }
+    document->setHtml(reportHtml(report));
     return document;
 }
 
 void printReport(QPagedPaintDevice &device, const progress::Report &report)
 {
-    const std::unique_ptr<QTextDocument> document(reportDocument(report));
-    // Laid out on the device itself: the sheet's printable area as it is,
-    // with no margins of the document's own on top of the printout's.
-    document->documentLayout()->setPaintDevice(&device);
-    document->setPageSize(QSizeF(device.width(), device.height()));
+    const std::unique_ptr<QTextDocument> document(reportDocument(report, &device));
     document->print(&device);
 }
 

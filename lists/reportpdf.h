@@ -9,9 +9,9 @@ class QTextDocument;
 // two A4 sheets, printed or saved as PDF on the path of the word lists.
 namespace lists {
 
-// The report as a text document (head, mastery per page, most-missed words);
-// the caller owns it.
-QTextDocument *reportDocument(const progress::Report &report);
+// The report as a text document (head, mastery per page, most-missed words),
+// laid out for `device` when one is given; the caller owns it.
+QTextDocument *reportDocument(const progress::Report &report, QPagedPaintDevice *device = nullptr);
 
 // Paints the report onto a paged device (a PDF writer or a printer). Needs a
 // GUI application.

@@ -2,7 +2,15 @@
 
 #include "progressfigures.h"
 
+#include "fileerror.h"
+#include "historyfolder.h"
+#include "twort.h"
+
+#include <QFile>
+#include <QHash>
+
 #include <bit>
+#include <cerrno>
 #include <cmath>
 #include <random>
 
@@ -15,6 +23,9 @@ double at(QDate date, double hours)
 {
     return double(dayNumber(date)) + hours / 24;
 }
+
+constexpr history::ComputerId kFirstComputer = 0x11ed5eed00000001ULL;
+constexpr double kMade = 40000;  // when the history files were made: before every answer
 } // namespace
 
 ProgressInput generatedLifetime(QDate today, int answers, int years)
@@ -89,6 +100,56 @@ ProgressInput generatedLifetime(QDate today, int answers, int years)
         }
     }
     return input;
+}
+
+void writeLifetime(const ProgressInput &input, const QString &wordFilePath)
+{
+    QByteArray words;
+    std::vector<history::Event> entries;
+    for (const WordState &w : input.words) {
+        TWort record = newWord(w.page, w.latin.toLatin1(), w.german.toLatin1(), {}, w.eingegeben);
+        record.Richtig1 = w.richtig1;
+        record.Richtig2 = w.richtig2;
+        record.Richtig3 = w.richtig3;
+        record.Falsch = w.falsch;
+        record.Ergebnis = w.ergebnis;
+        record.Geuebt = w.geuebt;
+        words.append(reinterpret_cast<const char *>(&record), sizeof record);
+        history::Event made;
+        made.kind = history::Kind::Created;
+        made.key = w.word;
+        made.time = w.eingegeben;
+        made.page = w.page;
+        made.latin = record.Latein.text();
+        made.german = record.Deutsch.text();
+        // A word from before the history brings the counters it has now: it
+        // has no answers in the history.
+        made.beforeHistory = w.beforeHistory;
+        if (w.beforeHistory)
+            made.counters = {w.richtig1, w.richtig2, w.richtig3, w.falsch};
+        entries.push_back(made);
+    }
+    QFile file(wordFilePath);
+    if (!file.open(QIODevice::WriteOnly) || file.write(words) != words.size() || !file.flush())
+        throw FileError::forFile(wordFilePath, errno);
+    file.close();
+
+    // Each computer's answers in its own file, the words made on the first.
+    QHash<QString, size_t> computers;
+    std::vector<std::vector<history::Event>> byComputer(1, std::move(entries));
+    for (const AnswerRecord &a : input.answers) {
+        const size_t which = computers.value(a.computer, computers.size());
+        computers.insert(a.computer, which);
+        byComputer.resize(std::max(byComputer.size(), which + 1));
+        history::Event answer;
+        answer.key = a.word;
+        answer.time = a.when;
+        answer.outcome = a.outcome;
+        answer.direction = a.latinToGerman ? history::Direction::LatinToGerman : history::Direction::GermanToLatin;
+        byComputer[which].push_back(answer);
+    }
+    for (size_t c = 0; c < byComputer.size(); ++c)
+        history::appendAndSync(wordFilePath, kFirstComputer + c, byComputer[c], kMade);
 }
 
 } // namespace progress

@@ -12,4 +12,10 @@ namespace progress {
 
 ProgressInput generatedLifetime(QDate today, int answers = 160000, int years = 8);
 
+// The lifetime as the programs find it on the disk: the word file at
+// `wordFilePath` and, in the folder "Verlauf" beside it, one history file per
+// computer. The answers given are not recorded, as in every history. Throws
+// FileError.
+void writeLifetime(const ProgressInput &input, const QString &wordFilePath);
+
 } // namespace progress

@@ -12,18 +12,16 @@ namespace {
 constexpr int kGivenShown = 3;
 const QDate kEpoch(1899, 12, 30);
 
-bool inRange(Day day, QDate from, QDate to)
-{
-    return day >= dayNumber(from) && day <= dayNumber(to);
-}
-
-// The distinct days with answers, ascending.
-QVector<Day> practisedDays(const ProgressInput &input)
+// The distinct days with answers from `from` to `to`, ascending. Answers come
+// mostly in time order, a day's answers together: a day is kept only when it
+// differs from the one before, so that only a few thousand days are sorted.
+QVector<Day> practisedDays(const ProgressInput &input, Day from = std::numeric_limits<Day>::min(),
+                           Day to = std::numeric_limits<Day>::max())
 {
     QVector<Day> days;
-    days.reserve(input.answers.size());
     for (const AnswerRecord &a : input.answers) {
-        if (const auto day = dayOf(a.when))
+        const auto day = dayOf(a.when);
+        if (day && *day >= from && *day <= to && (days.isEmpty() || days.last() != *day))
             days.append(*day);
     }
     std::sort(days.begin(), days.end());
@@ -186,82 +184,67 @@ QVector<WeekBar> pagesOverTime(const ProgressInput &input, PageRange pages, QDat
     for (int i = weeks - 1; i >= 0; --i)
         bars.append({thisMonday.addDays(-7 * qint64(i)), {}});
 
-    // Each word's answers in time order, for the words with a history: one
-    // flat list grouped by word (a counting sort keeps the order of the
-    // answers, which is mostly their time order already).
+    // The answers of the words with a history in time order (as the history
+    // gives them, else sorted), counted into each word's counters as the
+    // weeks' ends go by: one pass over all answers.
     struct Step
     {
         double when;
         Day day;
+        int word;
         quint8 outcome;
     };
     const QHash<quint64, int> index = wordIndex(input);
-    QVector<int> wordOf(input.answers.size(), -1);
-    QVector<qsizetype> first(input.words.size() + 1, 0);
-    for (qsizetype a = 0; a < input.answers.size(); ++a) {
-        const AnswerRecord &answer = input.answers[a];
+    QVector<Step> steps;
+    steps.reserve(input.answers.size());
+    for (const AnswerRecord &answer : input.answers) {
         const auto at = index.constFind(answer.word);
-        if (at == index.constEnd() || !dayOf(answer.when))
+        const auto day = dayOf(answer.when);
+        if (at == index.constEnd() || !day)
             continue;
         const WordState &w = input.words[*at];
-        if (w.beforeHistory || !pages.contains(w.page))
-            continue;
-        wordOf[a] = *at;
-        ++first[*at + 1];
+        if (!w.beforeHistory && pages.contains(w.page))
+            steps.append({answer.when, *day, *at, answer.outcome});
     }
-    for (qsizetype i = 1; i < first.size(); ++i)
-        first[i] += first[i - 1];
-    QVector<Step> steps(first.last());
-    QVector<qsizetype> fill(first.begin(), first.end() - 1);
-    for (qsizetype a = 0; a < input.answers.size(); ++a) {
-        if (wordOf[a] >= 0) {
-            const AnswerRecord &answer = input.answers[a];
-            steps[fill[wordOf[a]]++] = {answer.when, *dayOf(answer.when), answer.outcome};
-        }
-    }
-    for (int i = 0; i < input.words.size(); ++i)
-        std::stable_sort(steps.begin() + first[i], steps.begin() + first[i + 1],
-                         [](const Step &a, const Step &b) { return a.when < b.when; });
+    const auto byTime = [](const Step &a, const Step &b) { return a.when < b.when; };
+    if (!std::is_sorted(steps.cbegin(), steps.cend(), byTime))
+        std::stable_sort(steps.begin(), steps.end(), byTime);
 
-    QVector<Day> ends;
-    for (const WeekBar &bar : std::as_const(bars))
-        ends.append(dayNumber(bar.monday) + 6);
-    for (int i = 0; i < input.words.size(); ++i) {
-        const WordState &w = input.words[i];
-        if (!pages.contains(w.page))
-            continue;
-        const auto entered = dayOf(w.eingegeben);
-        qsizetype next = first[i];
-        Counters c;
-        Day latestDay = 0;
-        for (qsizetype b = 0; b < bars.size(); ++b) {
-            WeekBar &bar = bars[b];
-            if (b == bars.size() - 1) {
+    QVector<Counters> counters(input.words.size());
+    QVector<Day> latestDay(input.words.size());
+    qsizetype next = 0;
+    for (qsizetype b = 0; b < bars.size(); ++b) {
+        WeekBar &bar = bars[b];
+        const bool thisWeek = b == bars.size() - 1;
+        const Day end = dayNumber(bar.monday) + 6;
+        for (; !thisWeek && next < steps.size() && steps[next].day <= end; ++next) {
+            const Step &a = steps[next];
+            Counters &c = counters[a.word];
+            // The first answer of a day stands for the first question of a run.
+            if (c.total() == 0 || a.day != latestDay[a.word])
+                c.ergebnis = a.outcome;
+            latestDay[a.word] = a.day;
+            switch (a.outcome) {
+            case 1: ++c.r1; break;
+            case 2: ++c.r2; break;
+            case 3: ++c.r3; break;
+            default: ++c.f; break;
+            }
+        }
+        for (int i = 0; i < input.words.size(); ++i) {
+            const WordState &w = input.words[i];
+            if (!pages.contains(w.page))
+                continue;
+            if (thisWeek) {
                 add(bar.count, masteryOf(w));
-                break;
-            }
-            const Day end = ends[b];
-            if (entered && *entered > end)
                 continue;
-            if (w.beforeHistory) {
+            }
+            if (const auto entered = dayOf(w.eingegeben); entered && *entered > end)
+                continue;
+            if (w.beforeHistory)
                 ++bar.count.unknown;
-                continue;
-            }
-            for (; next < first[i + 1] && steps[next].day <= end; ++next) {
-                const Step &a = steps[next];
-                const Day day = a.day;
-                // The first answer of a day stands for the first question of a run.
-                if (c.total() == 0 || day != latestDay)
-                    c.ergebnis = a.outcome;
-                latestDay = day;
-                switch (a.outcome) {
-                case 1: ++c.r1; break;
-                case 2: ++c.r2; break;
-                case 3: ++c.r3; break;
-                default: ++c.f; break;
-                }
-            }
-            add(bar.count, masteryOf(c));
+            else
+                add(bar.count, masteryOf(counters[i]));
         }
     }
     return bars;
@@ -272,18 +255,16 @@ PeriodFigures periodFigures(const ProgressInput &input, QDate from, QDate to)
     PeriodFigures p;
     p.from = from;
     p.to = to;
-    QVector<Day> days;
+    const Day first = dayNumber(from), last = dayNumber(to);
     for (const AnswerRecord &a : input.answers) {
         const auto day = dayOf(a.when);
-        if (!day || !inRange(*day, from, to))
+        if (!day || *day < first || *day > last)
             continue;
         ++p.answers;
         if (a.outcome == 1)
             ++p.firstTryRight;
-        days.append(*day);
     }
-    std::sort(days.begin(), days.end());
-    p.daysPractised = int(std::unique(days.begin(), days.end()) - days.begin());
+    p.daysPractised = int(practisedDays(input, first, last).size());
     return p;
 }
 
@@ -299,13 +280,16 @@ QVector<MissedWord> mostMissed(const ProgressInput &input, QDate from, QDate to,
     const QHash<quint64, int> index = wordIndex(input);
     QVector<int> inPeriod(input.words.size()), inHistory(input.words.size());
     QVector<QHash<QString, int>> given(input.words.size());
+    const Day first = dayNumber(from), last = dayNumber(to);
     for (const AnswerRecord &a : input.answers) {
+        if (a.outcome == 1)
+            continue;
         const auto at = index.constFind(a.word);
-        if (at == index.constEnd() || a.outcome == 1)
+        if (at == index.constEnd())
             continue;
         ++inHistory[*at];
         const auto day = dayOf(a.when);
-        if (!day || !inRange(*day, from, to))
+        if (!day || *day < first || *day > last)
             continue;
         ++inPeriod[*at];
         if (!a.given.isEmpty())

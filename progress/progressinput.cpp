@@ -43,12 +43,17 @@ bool addLearningHistory(ProgressInput &input, const QString &wordFilePath)
     if (learned.answers.empty() && learned.countedBefore.isEmpty())
         return false;
     QHash<quint64, int> recorded;
+    // One text per computer, shared by all its answers.
+    QHash<computerid::ComputerId, QString> computers;
     input.answers.reserve(input.answers.size() + qsizetype(learned.answers.size()));
     for (const history::AnswerEntry &entry : learned.answers) {
         AnswerRecord &answer = input.answers.emplace_back();
         answer.word = entry.word;
         answer.when = entry.time;
-        answer.computer = computerid::toText(entry.computer);
+        auto computer = computers.constFind(entry.computer);
+        if (computer == computers.constEnd())
+            computer = computers.insert(entry.computer, computerid::toText(entry.computer));
+        answer.computer = *computer;
         answer.outcome = entry.outcome;
         answer.latinToGerman = entry.direction == history::Direction::LatinToGerman;
         ++recorded[entry.word];
