@@ -2,6 +2,7 @@
 
 #include "ansitext.h"
 #include "historyevents.h"
+#include "pagefit.h"
 
 #include <QHash>
 #include <QMap>
@@ -139,14 +140,14 @@ Unit combine(std::vector<Unit> &same, Result &result)
         return wordkey::keyOf(a.record) < wordkey::keyOf(b.record);
     });
     // A word with a history knows when its texts changed, one without only
-    // when it was entered: the texts of a word with a history stand.
+    // when it was entered and practised: the texts of a word with a history
+    // stand; among those without, pagefit's rule.
     const auto latest = std::max_element(same.begin(), same.end(), [](const Unit &a, const Unit &b) {
         if (a.history != b.history)
             return b.history;
         if (a.history)
             return history::earlier(*a.entries->text, *b.entries->text);
-        return std::make_tuple(timeOrder(a.record.Eingegeben), wordkey::keyOf(a.record))
-             < std::make_tuple(timeOrder(b.record.Eingegeben), wordkey::keyOf(b.record));
+        return pagefit::textsBefore(a.record, b.record);
     });
     std::vector<TWort> records;
     Counters base{}, floor{};

@@ -64,6 +64,15 @@ auto textRank(const TWort &w)
     return std::make_tuple(wordmerge::orderOf(w.Eingegeben), lastPractised(w), textOf(w.Deutsch), textOf(w.Zusatz));
 }
 
+} // namespace
+
+bool textsBefore(const TWort &a, const TWort &b)
+{
+    return textRank(a) < textRank(b);
+}
+
+namespace {
+
 // Which words of a full page stay: the smaller.
 auto entryRank(const TWort &w)
 {

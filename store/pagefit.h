@@ -32,6 +32,10 @@ namespace pagefit {
 
 constexpr int kWordsPerPage = 101;
 
+// Of several records of one word, whose texts stand: the one entered last,
+// entered at the same moment the one practised last, then the larger texts.
+bool textsBefore(const TWort &a, const TWort &b);
+
 // Words of one page that were one word with several records.
 struct OneWord
 {

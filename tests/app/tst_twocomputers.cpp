@@ -1,6 +1,9 @@
-// One vocabulary on two computers: a folder for each, the word file changed in
-// both by the real write-back (a process of its own), the other computer's
-// file beside this one under a sync tool's conflict name. The trainer's start
+// One vocabulary on two computers of a version without learning histories: a
+// folder for each, the word file changed in both by the real write-back (a
+// process of its own), the other computer's file beside this one under a sync
+// tool's conflict name. (Both folders are this computer's, so their histories
+// are removed; two computers with histories are merged in tst_historymerge
+// and scripts/sync-trial.sh.) The trainer's start
 // and "vokabix2-liste merge" each end with every word and every practice of
 // both (a word corrected on one side once, with the later form), the copy in
 // "Sicherungen" and the day's backup taken.
@@ -92,6 +95,8 @@ private slots:
         folder.write(QStringLiteral("school/") + kWordFile, fileBytes(baseWords()));
         QVERIFY(changeOnePage(home, 7));
         QVERIFY(changeOnePage(school, 8));
+        QVERIFY(QDir(home + QStringLiteral("/Verlauf")).removeRecursively());
+        QVERIFY(QDir(school + QStringLiteral("/Verlauf")).removeRecursively());
         // The write-backs were yesterday: the merge takes today's backup.
         QVERIFY(QDir(home + QStringLiteral("/Sicherungen")).removeRecursively());
         const QByteArray atHome = folder.read(QStringLiteral("home/") + kWordFile);
