@@ -168,7 +168,8 @@ int runDueCommand(const QStringList &arguments, QIODevice &output, QIODevice &er
             return Refused;
         }
         if (due.due.isEmpty())
-            call.say(QStringLiteral("Am %1 ist nichts fällig.").arg(germanDate(today)));
+            call.say(call.m_parser.isSet(day) ? QStringLiteral("Am %1 ist nichts fällig.").arg(germanDate(today))
+                                              : QStringLiteral("Heute ist nichts fällig."));
         return Success;
     } catch (const FileError &error) {
         call.say(error.description());
