@@ -1,97 +1,63 @@
 #include "duetoday.h"
 
+#include "historyfold.h"
 #include "seed.h"
 #include "testdates.h"
 
-#include "historyevents.h"
-#include "historyfolder.h"
 #include "wordkey.h"
 #include "wordscan.h"
 
-#include <QHash>
-
-#include <algorithm>
-#include <array>
+#include <vector>
 
 namespace schedule {
 namespace {
 
-struct Answers
+// The plan's words from the records and the fold; false when a word's start
+// is not the one its fold was made from (its counters or stamps changed
+// otherwise than by recorded answers).
+bool planWords(const QVector<TWort> &words, const HistoryFold &fold, QList<PlanWord> &plan)
 {
-    QList<Review> reviews;                // in time order
-    std::array<quint32, 4> byOutcome{};   // right at try 1, 2, 3, failed
-    bool countedBefore = false;
-};
-
-// The word as it stood before its first entry: its counters less the answers
-// the history tells of, its stamps no later than that entry. Failures after
-// it are in the history, not in the seed.
-TWort beforeFirstEntry(TWort word, const Answers &answers)
-{
-    const auto less = [](quint16 counter, quint32 recorded) { return quint16(counter > recorded ? counter - recorded : 0); };
-    word.Richtig1 = less(word.Richtig1, answers.byOutcome[0]);
-    word.Richtig2 = less(word.Richtig2, answers.byOutcome[1]);
-    word.Richtig3 = less(word.Richtig3, answers.byOutcome[2]);
-    word.Falsch = less(word.Falsch, answers.byOutcome[3]);
-    const double first = answers.reviews.first().when;
-    word.Gefragt = std::min(double(word.Gefragt), first);
-    word.Geuebt = std::min(double(word.Geuebt), first);
-    if (word.FehlerAm > first)
-        word.FehlerAm = 0;
-    return word;
-}
-
-quint32 counted(const TWort &w)
-{
-    return quint32(w.Richtig1) + w.Richtig2 + w.Richtig3 + w.Falsch;
-}
-
-MemoryState stateOf(const TWort &word, const Answers *answers)
-{
-    if (!answers || answers->reviews.isEmpty())
-        return seededState(word);
-    const quint32 recorded = answers->byOutcome[0] + answers->byOutcome[1] + answers->byOutcome[2]
-                           + answers->byOutcome[3];
-    MemoryState start;
-    if (answers->countedBefore || counted(word) > recorded)
-        start = seededState(beforeFirstEntry(word, *answers));
-    return memoryAfter(answers->reviews, start);
+    plan.clear();
+    plan.reserve(words.size());
+    std::vector<bool> taken(fold.words.size());
+    for (qsizetype i = 0; i < words.size(); ++i) {
+        const TWort &w = words[i];
+        const qsizetype at = fold.indexOf(wordkey::keyOf(w));
+        // Words that share a stamp (old files): the first has the answers.
+        if (at >= 0 && !taken[size_t(at)] && fold.words[size_t(at)].answers > 0) {
+            taken[size_t(at)] = true;
+            const FoldedWord &folded = fold.words[size_t(at)];
+            if (!sameState(foldStart(w, folded), folded.start))
+                return false;
+            plan.append({quint64(i), w.Lektion, folded.state});
+        } else {
+            plan.append({quint64(i), w.Lektion, seededState(w)});
+        }
+    }
+    return true;
 }
 
 } // namespace
 
 DueToday readDueToday(const QString &wordFilePath, const QDate &today, int cap)
 {
-    const history::Reading reading = history::read(history::folderFor(wordFilePath));
-    const history::LearningHistory learned = history::learningHistory(reading.events);
-    QHash<quint64, Answers> byWord;
-    for (const history::AnswerEntry &entry : learned.answers) {
-        Answers &a = byWord[entry.word];
-        a.reviews.append({entry.time, entry.outcome == 1});
-        if (entry.outcome >= 1 && entry.outcome <= 4)
-            ++a.byOutcome[entry.outcome - 1];
-    }
-    for (const quint64 key : learned.countedBefore) {
-        if (auto it = byWord.find(key); it != byWord.end())
-            it->countedBefore = true;
-    }
-
-    DueToday result;
-    result.tests = testDatesOf(reading.events);
     QVector<TWort> words;
-    QList<PlanWord> plan;
-    QSet<quint64> taken;
-    forEachWordIn(wordFilePath, {}, [&](const TWort &w) {
-        const quint64 key = wordkey::keyOf(w);
-        // Words that share a stamp (old files): the first has the answers.
-        const auto it = byWord.constFind(key);
-        const bool first = it != byWord.cend() && !taken.contains(key);
-        if (first)
-            taken.insert(key);
-        plan.append({quint64(words.size()), w.Lektion, stateOf(w, first ? &*it : nullptr)});
+    DueToday result;
+    forEachWordIn(wordFilePath, {}, [&](const TWort &w) { words.append(w); });
+    result.pages.reserve(words.size());
+    for (const TWort &w : std::as_const(words))
         result.pages.append(w.Lektion);
-        words.append(w);
-    });
+
+    QList<PlanWord> plan;
+    std::optional<HistoryFold> fold = foldFromCache(wordFilePath);
+    if (!fold || !planWords(words, *fold, plan)) {
+        fold = foldAfresh(wordFilePath, words);
+        planWords(words, *fold, plan);
+    }
+    if (fold->changed)
+        keepFold(wordFilePath, *fold);
+
+    result.tests = testDatesOf(fold->testEntries);
     result.due = dueWords(plan, result.tests, today, cap);
     result.records.reserve(result.due.size());
     for (const DueWord &d : result.due)

@@ -1,6 +1,7 @@
 // Today's due words of a word file with the histories of two computers, and
 // the class tests kept in them.
 #include "duetoday.h"
+#include "historyfold.h"
 #include "testdates.h"
 
 #include "historyfolder.h"
@@ -8,6 +9,7 @@
 #include "testfolder.h"
 #include "wordkey.h"
 
+#include <QRandomGenerator>
 #include <QTest>
 
 using namespace schedule;
@@ -44,7 +46,7 @@ struct Words
     // Never answered.
     TWort dominus = testWord(13, "dominus", "Herr", at(-10));
     // Nine times right and once failed before its history, right again yesterday.
-    TWort equus = testWord(14, "equus", "Pferd", at(-200));
+    TWort equus = testWord(14, "equus", "Pferd", at(-199));
 
     Words()
     {
@@ -161,6 +163,84 @@ private slots:
         for (const DueWord &d : due.due)
             QVERIFY(d.seeded);
         QCOMPARE(readDueToday(wordFile, kToday.addDays(400), 2).records.size(), 2);
+    }
+
+    // The fold kept in the cache and brought up to date with what the
+    // histories gained gives the same due words as a fold made afresh, through
+    // answers of two computers in order and late, class tests, counters that
+    // grew without a history, a third computer's file, and a damaged cache.
+    void keptFoldMatchesAFreshOne()
+    {
+        TestFolder folder;
+        const QString wordFile = folder.file(QStringLiteral("vokabix2.dat"));
+        QRandomGenerator random(32);
+        QVector<TWort> words;
+        for (int i = 0; i < 40; ++i) {
+            TWort w = testWord(10 + i % 4, qPrintable(QStringLiteral("verbum%1").arg(i)), "Wort", at(-300 + i));
+            w.Richtig1 = quint16(random.bounded(4));
+            w.Falsch = quint16(random.bounded(3));
+            w.Gefragt = w.Geuebt = at(-250 + i);
+            words.append(w);
+        }
+        folder.write(QStringLiteral("vokabix2.dat"), fileBytes(words));
+        double now = -200;
+        const auto dueNow = [&] {
+            return readDueToday(wordFile, kToday.addDays(int(now) + 1), 1000).due;
+        };
+        const auto same = [](const QList<DueWord> &a, const QList<DueWord> &b) {
+            if (a.size() != b.size())
+                return false;
+            for (qsizetype i = 0; i < a.size(); ++i) {
+                if (a[i].key != b[i].key || a[i].dueSince != b[i].dueSince || a[i].recall != b[i].recall
+                    || a[i].seeded != b[i].seeded)
+                    return false;
+            }
+            return true;
+        };
+        int keptAndGrown = 0;
+        for (int step = 0; step < 60; ++step) {
+            const int what = random.bounded(10);
+            std::vector<history::Event> events;
+            const history::ComputerId computer = random.bounded(2) ? kHome : kSchool;
+            if (what < 6) {
+                for (int n = random.bounded(1, 6); n > 0; --n) {
+                    now += random.bounded(3.0);
+                    const int i = random.bounded(int(words.size()));
+                    history::Event e = answer(words[i], 0, quint8(random.bounded(1, 5)));
+                    e.time = at(int(now), 0.1 + random.bounded(0.8));
+                    events.push_back(e);
+                    ++(e.outcome == 1 ? words[i].Richtig1 : words[i].Falsch);
+                }
+            } else if (what == 6) {
+                // An answer from before the newest, as a late file brings it.
+                history::Event e = answer(words[random.bounded(int(words.size()))], 0, 1);
+                e.time = at(int(now) - 5);
+                events.push_back(e);
+            } else if (what == 7) {
+                events.push_back(testDateEntry({kToday.addDays(int(now) + random.bounded(2, 6)), 10, 11},
+                                               random.bounded(4) == 0));
+            } else if (what == 8) {
+                // Practised where no history is kept: only the counters grow.
+                ++words[random.bounded(int(words.size()))].Richtig2;
+            } else {
+                QFile cache(cachePathFor(wordFile));
+                if (cache.open(QIODevice::ReadWrite) && cache.size() > 100) {
+                    cache.seek(cache.size() / 2);
+                    cache.write("kaputt");
+                }
+            }
+            if (!events.empty())
+                history::appendAndSync(wordFile, step == 40 ? 0x3333 : computer, events, at(int(now)));
+            folder.write(QStringLiteral("vokabix2.dat"), fileBytes(words));
+            if (what < 6 && foldFromCache(wordFile))
+                ++keptAndGrown;
+            const QList<DueWord> kept = dueNow();
+            QVERIFY(QFile::remove(cachePathFor(wordFile)));
+            const QList<DueWord> fresh = dueNow();
+            QVERIFY2(same(kept, fresh), qPrintable(QStringLiteral("step %1").arg(step)));
+        }
+        // The cache was brought up to date, not only made afresh.
+        QVERIFY2(keptAndGrown > 20, qPrintable(QString::number(keptAndGrown)));
     }
 
     void testDatesOf_data()
