@@ -20,9 +20,11 @@ bool planWords(const QVector<TWort> &words, const HistoryFold &fold, QList<PlanW
     plan.clear();
     plan.reserve(words.size());
     std::vector<bool> taken(fold.words.size());
+    qsizetype hint = -1;
     for (qsizetype i = 0; i < words.size(); ++i) {
         const TWort &w = words[i];
-        const qsizetype at = fold.indexOf(wordkey::keyOf(w));
+        const qsizetype at = fold.indexOf(wordkey::keyOf(w), hint + 1);
+        hint = at;
         // Words that share a stamp (old files): the first has the answers.
         if (at >= 0 && !taken[size_t(at)] && fold.words[size_t(at)].answers > 0) {
             taken[size_t(at)] = true;

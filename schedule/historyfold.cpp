@@ -169,11 +169,19 @@ QStringList historyNames(const QString &folder)
 
 } // namespace
 
-qsizetype HistoryFold::indexOf(quint64 key) const
+void HistoryFold::index()
 {
-    const auto it = std::lower_bound(words.cbegin(), words.cend(), key,
-                                     [](const FoldedWord &w, quint64 k) { return w.key < k; });
-    return it != words.cend() && it->key == key ? it - words.cbegin() : -1;
+    keys.resize(words.size());
+    for (size_t i = 0; i < words.size(); ++i)
+        keys[i] = words[i].key;
+}
+
+qsizetype HistoryFold::indexOf(quint64 key, qsizetype hint) const
+{
+    if (hint >= 0 && size_t(hint) < keys.size() && keys[size_t(hint)] == key)
+        return hint;
+    const auto it = std::lower_bound(keys.cbegin(), keys.cend(), key);
+    return it != keys.cend() && *it == key ? it - keys.cbegin() : -1;
 }
 
 bool sameState(const MemoryState &a, const MemoryState &b)
@@ -251,6 +259,7 @@ HistoryFold foldAfresh(const QString &wordFilePath, const QVector<TWort> &words)
     }
     std::sort(fold.words.begin(), fold.words.end(),
               [](const FoldedWord &a, const FoldedWord &b) { return a.key < b.key; });
+    fold.index();
     fold.changed = complete;
     return fold;
 }
@@ -350,6 +359,7 @@ std::optional<HistoryFold> readCache(const QString &wordFilePath)
     fold.words.resize(words);
     if (words > 0)
         std::memcpy(fold.words.data(), bytes.constData() + in.at, words * sizeof(FoldedWord));
+    fold.index();
     return fold;
 }
 
@@ -460,6 +470,7 @@ std::optional<HistoryFold> foldFromCache(const QString &wordFilePath)
             fold.words.push_back(w);
         std::sort(fold.words.begin(), fold.words.end(),
                   [](const FoldedWord &a, const FoldedWord &b) { return a.key < b.key; });
+        fold.index();
     }
     std::stable_sort(fold.testEntries.begin(), fold.testEntries.end(), history::earlier);
     return cached;

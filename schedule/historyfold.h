@@ -52,8 +52,12 @@ struct HistoryFold
     std::vector<std::pair<quint64, quint64>> joined;  // keys that Joined entries made one
     bool changed = false;                     // to be kept in the cache again
 
-    // The fold of a key, or -1.
-    qsizetype indexOf(quint64 key) const;
+    // The fold of a key, or -1; `hint` is tried first (the words of a file
+    // mostly come in the order of their keys).
+    qsizetype indexOf(quint64 key, qsizetype hint = -1) const;
+    // The keys of `words` on their own, for a quick search; made by `index`.
+    std::vector<quint64> keys;
+    void index();
 };
 
 // The start of a word's fold: the answers its counters hold beyond the
