@@ -13,7 +13,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 #include <algorithm>
@@ -309,9 +308,16 @@ void keepFold(const QString &wordFilePath, const HistoryFold &fold)
     const QString path = cachePathFor(wordFilePath);
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
         return;
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly) && file.write(out.bytes) == out.bytes.size())
-        file.commit();
+    // Written beside and renamed, without waiting for the disk: a cache cut
+    // off by a crash fails its checksum and is made afresh.
+    const QString fresh = path + QStringLiteral(".neu");
+    QFile file(fresh);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return;
+    const bool written = file.write(out.bytes) == out.bytes.size();
+    file.close();
+    if (!written || (QFile::exists(path) && !QFile::remove(path)) || !QFile::rename(fresh, path))
+        QFile::remove(fresh);
 }
 
 namespace {

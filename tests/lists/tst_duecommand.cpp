@@ -9,17 +9,9 @@
 #include "wordkey.h"
 
 #include <QDir>
-#include <QProcess>
 #include <QTest>
 
 namespace {
-
-struct Outcome
-{
-    int exitCode = -1;
-    QByteArray out;
-    QString err;
-};
 
 const QDate kToday(2026, 3, 2);
 
@@ -64,22 +56,12 @@ class TestDueCommand : public QObject
 {
     Q_OBJECT
 
-    Outcome run(const QStringList &arguments)
+    ProgramOutcome run(const QStringList &arguments)
     {
-        QProcess process;
-        process.setWorkingDirectory(m_folder->path());
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         // This computer's id goes into a settings folder of the test's own.
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_folder->file(QStringLiteral("einstellungen")));
-        process.setProcessEnvironment(environment);
-        process.start(helperProgram(LIST_COMMAND), arguments);
-        Outcome outcome;
-        if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
-            return outcome;
-        outcome.exitCode = process.exitCode();
-        outcome.out = process.readAllStandardOutput();
-        outcome.err = QString::fromUtf8(process.readAllStandardError());
-        return outcome;
+        return runProgram(helperProgram(LIST_COMMAND), arguments, m_folder->path(), environment);
     }
 
 private slots:
@@ -170,7 +152,7 @@ private slots:
         const QByteArray wordFile = m_folder->read(QStringLiteral("vokabix2.dat"));
         const QStringList historyFiles = QDir(m_folder->file(QStringLiteral("Verlauf"))).entryList(QDir::Files);
 
-        const Outcome outcome = run(arguments);
+        const ProgramOutcome outcome = run(arguments);
         QCOMPARE(outcome.exitCode, exitCode);
         QCOMPARE(outcome.out, out);
         if (err.isEmpty())
