@@ -132,9 +132,7 @@ int main(int argc, char **argv)
     const Paired kept = pairedMedians(kRuns, due, [&] { sink += readAll(wordPath); });
     const double cacheOnly = medianMs(kRuns, [&] { sink += qint64(foldFromCache(wordPath)->words.size()); });
     const double scanOnly = medianMs(kRuns, [&] {
-        QVector<TWort> records;
-        forEachWordIn(wordPath, {}, [&](const TWort &w) { records.append(w); });
-        sink += records.size();
+        forEachWordIn(wordPath, {}, [&](const TWort &w) { sink += w.Lektion; });
     });
 
     // A day's practice: 60 answers at school, the word file written back.
@@ -168,7 +166,7 @@ int main(int argc, char **argv)
     std::printf("  plain sequential read of all files:      %8.2f ms\n", kept.base);
     std::printf("  due words, fold kept, nothing new:       %8.2f ms  (%lld due, 99 shown)\n", kept.work,
                 (long long)dueCount);
-    std::printf("    of it the kept fold read:               %8.2f ms, the word file read into records: %.2f ms\n",
+    std::printf("    of it the kept fold read:               %8.2f ms, one scan of the word file: %.2f ms\n",
                 cacheOnly, scanOnly);
     std::printf("  due words after a day's 60 answers:      %8.2f ms  (read %.2f ms, ratio %.2f)\n", grown, grownBase,
                 grownRatios[grownRatios.size() / 2]);

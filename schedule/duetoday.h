@@ -26,7 +26,8 @@ struct DueToday
 // the histories (the first word of the file with that key takes them); the
 // answers its counters hold beyond those (given before the history began, or
 // where no history was kept) are seeded from the counters as answered before
-// its first entry. Throws FileError.
+// its first entry. The fold is kept in the user's cache folder (historyfold.h).
+// Throws FileError.
 DueToday readDueToday(const QString &wordFilePath, const QDate &today, int cap = kDueCap);
 
 } // namespace schedule
