@@ -131,6 +131,16 @@ int main(int argc, char **argv)
     due();  // the fold kept
     const Paired kept = pairedMedians(kRuns, due, [&] { sink += readAll(wordPath); });
     const double cacheOnly = medianMs(kRuns, [&] { sink += qint64(foldFromCache(wordPath)->words.size()); });
+    QList<PlanWord> planned;
+    {
+        const HistoryFold fold = *foldFromCache(wordPath);
+        for (const TWort &w : words) {
+            const qsizetype at = fold.indexOf(wordkey::keyOf(w));
+            planned.append({quint64(planned.size()), w.Lektion, at >= 0 ? fold.words[size_t(at)].state : MemoryState{}});
+        }
+    }
+    const QList<TestDate> tests{{kToday.addDays(4), 120, 124}};
+    const double planOnly = medianMs(kRuns, [&] { sink += dueWords(planned, tests, kToday, 99).size(); });
     const double scanOnly = medianMs(kRuns, [&] {
         forEachWordIn(wordPath, {}, [&](const TWort &w) { sink += w.Lektion; });
     });
@@ -168,6 +178,7 @@ int main(int argc, char **argv)
                 (long long)dueCount);
     std::printf("    of it the kept fold read:               %8.2f ms, one scan of the word file: %.2f ms\n",
                 cacheOnly, scanOnly);
+    std::printf("    the plan alone from the states:         %8.2f ms\n", planOnly);
     std::printf("  due words after a day's 60 answers:      %8.2f ms  (read %.2f ms, ratio %.2f)\n", grown, grownBase,
                 grownRatios[grownRatios.size() / 2]);
     std::printf("  due words the first time (no cache):     %8.2f ms  (read %.2f ms, ratio %.2f)\n", first.work,

@@ -32,7 +32,8 @@ public:
         const quint64 place = quint64(plan.size());
         keys.append(key);
         const qsizetype at = m_fold.indexOf(key, m_hint + 1);
-        m_hint = at;
+        if (at >= 0)
+            m_hint = at;
         // Words that share a stamp (old files): the first has the answers.
         if (at >= 0 && !m_taken[size_t(at)] && m_fold.words[size_t(at)].answers > 0) {
             m_taken[size_t(at)] = true;

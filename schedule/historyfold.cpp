@@ -34,16 +34,22 @@ const QString kSuffix = QStringLiteral(".verlauf");
 
 static_assert(std::is_trivially_copyable_v<FoldedWord>);
 
-// A fast 64-bit hash, enough to tell a damaged or changed block.
-quint64 hashOf(const char *data, qint64 size, quint64 h = 0x9E3779B97F4A7C15ull)
+// A fast 64-bit hash, enough to tell a damaged or changed block: four lanes
+// of 8 bytes each, joined at the end.
+quint64 hashOf(const char *data, qint64 size, quint64 seed = 0x9E3779B97F4A7C15ull)
 {
+    constexpr quint64 kMultiplier = 0x9E3779B97F4A7C15ull, kMix = 0xC2B2AE3D27D4EB4Full;
+    quint64 lanes[4] = {seed, seed ^ kMix, seed + kMix, seed - kMultiplier};
     qint64 i = 0;
-    for (; i + 8 <= size; i += 8) {
-        quint64 w;
-        std::memcpy(&w, data + i, 8);
-        h = (h ^ (w * 0xC2B2AE3D27D4EB4Full)) * 0x9E3779B97F4A7C15ull;
-        h ^= h >> 29;
+    for (; i + 32 <= size; i += 32) {
+        for (int l = 0; l < 4; ++l) {
+            quint64 w;
+            std::memcpy(&w, data + i + 8 * l, 8);
+            lanes[l] = (lanes[l] ^ (w * kMix)) * kMultiplier;
+            lanes[l] ^= lanes[l] >> 29;
+        }
     }
+    quint64 h = ((lanes[0] * 3 + lanes[1]) * 5 + lanes[2]) * 7 + lanes[3];
     for (; i < size; ++i)
         h = (h ^ quint8(data[i])) * 0x100000001B3ull;
     return h ^ quint64(size);
@@ -168,19 +174,19 @@ QStringList historyNames(const QString &folder)
 
 } // namespace
 
-void HistoryFold::index()
-{
-    keys.resize(words.size());
-    for (size_t i = 0; i < words.size(); ++i)
-        keys[i] = words[i].key;
-}
-
 qsizetype HistoryFold::indexOf(quint64 key, qsizetype hint) const
 {
-    if (hint >= 0 && size_t(hint) < keys.size() && keys[size_t(hint)] == key)
+    if (hint >= 0 && size_t(hint) < words.size() && words[size_t(hint)].key == key)
         return hint;
-    const auto it = std::lower_bound(keys.cbegin(), keys.cend(), key);
-    return it != keys.cend() && *it == key ? it - keys.cbegin() : -1;
+    if (!m_indexed) {
+        m_byKey.resize(words.size());
+        for (size_t i = 0; i < words.size(); ++i)
+            m_byKey[i] = {words[i].key, quint32(i)};
+        std::sort(m_byKey.begin(), m_byKey.end());
+        m_indexed = true;
+    }
+    const auto it = std::lower_bound(m_byKey.cbegin(), m_byKey.cend(), std::pair<quint64, quint32>{key, 0});
+    return it != m_byKey.cend() && it->first == key ? qsizetype(it->second) : -1;
 }
 
 bool sameState(const MemoryState &a, const MemoryState &b)
@@ -242,22 +248,26 @@ HistoryFold foldAfresh(const QString &wordFilePath, const QVector<TWort> &words)
         w.key = key;
         w.countedBefore = true;
     }
-    QHash<quint64, qsizetype> firstWord;
-    firstWord.reserve(words.size());
-    for (qsizetype i = 0; i < words.size(); ++i) {
-        if (!firstWord.contains(wordkey::keyOf(words[i])))
-            firstWord.insert(wordkey::keyOf(words[i]), i);
-    }
-    fold.words.reserve(size_t(byKey.size()));
-    for (FoldedWord &w : byKey) {
-        const auto record = firstWord.constFind(w.key);
-        if (w.answers > 0 && record != firstWord.cend())
-            w.start = foldStart(words[*record], w);
+    // In file order, each key with its first word; the keys the file does not
+    // hold behind, from a new start.
+    const auto fill = [&](FoldedWord &w, const TWort *record) {
+        if (w.answers > 0 && record)
+            w.start = foldStart(*record, w);
         w.state = memoryAfter(reviews.value(w.key), w.start);
         fold.words.push_back(w);
+    };
+    fold.words.reserve(size_t(byKey.size()));
+    for (const TWort &word : words) {
+        const auto it = byKey.find(wordkey::keyOf(word));
+        if (it != byKey.end()) {
+            fill(*it, &word);
+            byKey.erase(it);
+        }
     }
-    std::sort(fold.words.begin(), fold.words.end(),
-              [](const FoldedWord &a, const FoldedWord &b) { return a.key < b.key; });
+    std::vector<quint64> rest(byKey.keyBegin(), byKey.keyEnd());
+    std::sort(rest.begin(), rest.end());
+    for (const quint64 key : rest)
+        fill(byKey[key], nullptr);
     fold.index();
     fold.changed = complete;
     return fold;
@@ -325,11 +335,12 @@ namespace {
 std::optional<HistoryFold> readCache(const QString &wordFilePath)
 {
     QFile file(cachePathFor(wordFilePath));
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly) || file.size() < 8)
         return std::nullopt;
-    const QByteArray bytes = file.readAll();
-    if (bytes.size() < 8)
-        return std::nullopt;
+    // Mapped, not copied: the words are copied once, into the fold.
+    const uchar *mapped = file.map(0, file.size());
+    const QByteArray bytes = mapped ? QByteArray::fromRawData(reinterpret_cast<const char *>(mapped), file.size())
+                                    : file.readAll();
     quint64 sum;
     std::memcpy(&sum, bytes.constData() + bytes.size() - 8, 8);
     if (hashOf(bytes.constData(), bytes.size() - 8) != sum)
@@ -472,10 +483,9 @@ std::optional<HistoryFold> foldFromCache(const QString &wordFilePath)
         }
     }
     if (!added.empty()) {
+        // New words come last in the file too, mostly.
         for (auto &[key, w] : added)
             fold.words.push_back(w);
-        std::sort(fold.words.begin(), fold.words.end(),
-                  [](const FoldedWord &a, const FoldedWord &b) { return a.key < b.key; });
         fold.index();
     }
     std::stable_sort(fold.testEntries.begin(), fold.testEntries.end(), history::earlier);

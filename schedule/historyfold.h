@@ -45,19 +45,24 @@ struct FileMark
 
 struct HistoryFold
 {
-    std::vector<FoldedWord> words;            // by key
+    // In the order of the word file's words they were made for, then the keys
+    // the file did not hold: a plan that walks the file finds them in turn.
+    std::vector<FoldedWord> words;
     std::vector<history::Event> testEntries;  // every TestDate entry, in replay order
     std::vector<FileMark> files;              // by name
     std::map<quint64, quint32> lastSequence;  // per computer, the highest entry folded
     std::vector<std::pair<quint64, quint64>> joined;  // keys that Joined entries made one
     bool changed = false;                     // to be kept in the cache again
 
-    // The fold of a key, or -1; `hint` is tried first (the words of a file
-    // mostly come in the order of their keys).
+    // The place of a key's fold in `words`, or -1; `hint` is tried first,
+    // the index of all keys is made at the first search that needs it.
     qsizetype indexOf(quint64 key, qsizetype hint = -1) const;
-    // The keys of `words` on their own, for a quick search; made by `index`.
-    std::vector<quint64> keys;
-    void index();
+    // After every change of `words`: the index is made again when needed.
+    void index() { m_indexed = false; }
+
+private:
+    mutable std::vector<std::pair<quint64, quint32>> m_byKey;  // key, place; by key
+    mutable bool m_indexed = false;
 };
 
 // The start of a word's fold: the answers its counters hold beyond the
