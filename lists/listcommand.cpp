@@ -30,7 +30,7 @@ const char *const kHelp =
     "  vokabix2-liste merge [KOPIE]... [--file WORTDATEI]\n"
     "  vokabix2-liste bericht [--von TAG] [--bis TAG] [--name NAME] -o BERICHT.pdf\n"
     "  vokabix2-liste faellig [--am JJJJ-MM-TT] [--file WORTDATEI]\n"
-    "  vokabix2-liste klassenarbeit TT.MM.JJJJ SEITEN [--absagen] [--file WORTDATEI]\n"
+    "  vokabix2-liste klassenarbeit TT.MM.JJJJ (SEITEN | --absagen) [--file WORTDATEI]\n"
     "\n"
     "Wortlisten für Vokabix2: Wörter als Liste für eine Tabellenkalkulation ausgeben,\n"
     "eine Liste in Wörter übernehmen, Seiten als PDF zum Ausdrucken speichern.\n"
