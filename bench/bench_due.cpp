@@ -1,22 +1,27 @@
 // Today's due words for 100,000 words with a lifetime of answers (up to 30 a
-// word over five years, in the order they were given, as a history of
-// 16-byte entries) and a class test ahead: the word file scanned for the pages, the answers folded into
-// memory states, the plan made. Against one plain sequential read of the
-// same two files in the same run. The plan alone, from states in memory, is
-// printed as well.
+// word over five years, on two computers, in the learning history's own
+// files) and a class test ahead, through readDueToday as the trainer and
+// vokabix2-liste call it: the word file scanned, the histories folded (from
+// the fold kept in the cache, brought up to date), the plan made. Against one
+// plain sequential read of the word file and the history files in the same
+// run. Printed besides: the first time (no cache: every answer folded), a
+// day's new answers folded on, and the plan alone.
 #include "benchtiming.h"
-#include "dueplan.h"
-#include "fsrs.h"
+#include "duetoday.h"
+#include "historyfold.h"
+#include "historyfolder.h"
+#include "testdates.h"
 #include "twort.h"
-#include "wordfile.h"
+#include "wordkey.h"
+#include "wordscan.h"
 
+#include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <vector>
 
 namespace {
@@ -27,37 +32,39 @@ constexpr int kWords = 100000;
 constexpr int kAnswersPerWord = 30;
 constexpr int kRuns = 7;
 constexpr double kFirstDay = 46000;
+constexpr history::ComputerId kHome = 0x1111, kSchool = 0x2222;
 const QDate kToday = dateOfDay(qint64(kFirstDay) + 5 * 365);
 const double kLastAnswer = double(dayNumber(kToday));
 
-// One answer as a history could keep it.
-struct Entry
+history::Event answerOf(const TWort &word, double when, bool right)
 {
-    double when;
-    quint32 word;
-    quint32 right;
-};
-static_assert(sizeof(Entry) == 16);
+    history::Event e;
+    e.kind = history::Kind::Answer;
+    e.key = wordkey::keyOf(word);
+    e.time = when;
+    e.outcome = right ? 1 : history::kFailed;
+    return e;
+}
 
 // Words entered over four years, each answered until today in runs (a wrong
-// answer asked again the same day) at growing gaps.
-bool writeFiles(const QString &wordPath, const QString &historyPath)
+// answer asked again the same day) at growing gaps, at home or at school.
+// Returns the words.
+std::vector<TWort> writeFiles(const QString &wordPath)
 {
     QRandomGenerator random(32);
-    std::vector<Entry> entries;
-    entries.reserve(size_t(kWords) * kAnswersPerWord);
-    QFile words(wordPath);
-    if (!words.open(QIODevice::WriteOnly))
-        return false;
+    std::vector<history::Event> home, school;
+    std::vector<TWort> words;
+    words.reserve(kWords);
     for (quint32 i = 0; i < kWords; ++i) {
-        const double entered = kFirstDay + random.bounded(4.0 * 365);
-        const TWort w = newWord(qint32(1 + i % 200), "verbum" + QByteArray::number(i), "Wort", "", entered);
-        words.write(reinterpret_cast<const char *>(&w), sizeof w);
+        const double entered = kFirstDay + random.bounded(4.0 * 365) + i * 1e-7;
+        TWort w = newWord(qint32(1 + i % 200), "verbum" + QByteArray::number(i), "Wort", "", entered);
         double when = entered;
         double gap = 1;
         for (int a = 0; a < kAnswersPerWord && when < kLastAnswer; ++a) {
             const bool right = random.bounded(5) != 0;
-            entries.push_back({when, i, right ? 1u : 0u});
+            (random.bounded(2) ? home : school).push_back(answerOf(w, when, right));
+            ++(right ? w.Richtig1 : w.Falsch);
+            w.Gefragt = when;
             if (right) {
                 when += gap + random.bounded(gap);
                 gap = std::min(gap * 1.6, 120.0);
@@ -65,47 +72,38 @@ bool writeFiles(const QString &wordPath, const QString &historyPath)
                 when += 0.01;
             }
         }
+        words.push_back(w);
     }
-    std::sort(entries.begin(), entries.end(), [](const Entry &a, const Entry &b) { return a.when < b.when; });
-    QFile history(historyPath);
-    return history.open(QIODevice::WriteOnly)
-        && history.write(reinterpret_cast<const char *>(entries.data()), qint64(entries.size() * sizeof(Entry)))
-               == qint64(entries.size() * sizeof(Entry));
-}
-
-// The answers in the history folded into one state per word, read in 1 MB blocks.
-std::vector<MemoryState> foldHistory(const QString &path)
-{
-    std::vector<MemoryState> states(kWords);
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        return states;
-    std::vector<Entry> block((1 << 20) / sizeof(Entry));
-    qint64 n;
-    while ((n = file.read(reinterpret_cast<char *>(block.data()), qint64(block.size() * sizeof(Entry)))) > 0) {
-        for (qint64 i = 0; i < n / qint64(sizeof(Entry)); ++i) {
-            const Entry &e = block[size_t(i)];
-            if (e.word < kWords)
-                states[e.word] = afterAnswer(states[e.word], {e.when, e.right != 0});
-        }
-    }
-    return states;
-}
-
-QList<PlanWord> planWords(const QString &wordPath, const std::vector<MemoryState> &states)
-{
-    QList<PlanWord> words;
-    words.reserve(kWords);
-    WordFile file(wordPath);
-    if (!file.open())
-        return words;
-    for (size_t i = 0; !file.atEnd() && i < states.size(); ++i) {
-        const TWort &w = file.readInPlace();
-        quint64 key;
-        std::memcpy(&key, &w.Eingegeben, sizeof key);
-        words.append({key, w.Lektion, states[i]});
-    }
+    home.push_back(testDateEntry({kToday.addDays(4), 120, 124}));
+    const auto byTime = [](const history::Event &a, const history::Event &b) { return a.time < b.time; };
+    std::sort(home.begin(), home.end(), byTime);
+    std::sort(school.begin(), school.end(), byTime);
+    QFile file(wordPath);
+    if (!file.open(QIODevice::WriteOnly))
+        return {};
+    file.write(reinterpret_cast<const char *>(words.data()), qint64(words.size() * sizeof(TWort)));
+    file.close();
+    history::appendAndSync(wordPath, kHome, home, kLastAnswer);
+    history::appendAndSync(wordPath, kSchool, school, kLastAnswer);
     return words;
+}
+
+long long readAll(const QString &wordPath)
+{
+    long long sink = plainRead(wordPath);
+    const QDir folder(history::folderFor(wordPath));
+    for (const QString &name : folder.entryList(QDir::Files))
+        sink += plainRead(folder.filePath(name));
+    return sink;
+}
+
+qint64 sizeOfAll(const QString &wordPath)
+{
+    qint64 size = QFile(wordPath).size();
+    const QDir folder(history::folderFor(wordPath));
+    for (const QFileInfo &info : folder.entryInfoList(QDir::Files))
+        size += info.size();
+    return size;
 }
 
 } // namespace
@@ -113,35 +111,78 @@ QList<PlanWord> planWords(const QString &wordPath, const std::vector<MemoryState
 int main(int argc, char **argv)
 {
     QTemporaryDir dir(benchFolderTemplate(argc, argv));
+    // The kept fold goes into a cache folder of the benchmark's own.
+    QTemporaryDir cache;
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(cache.path()));
     const QString wordPath = dir.filePath("vokabix2.dat");
-    const QString historyPath = dir.filePath("history.bin");
-    if (!dir.isValid() || !writeFiles(wordPath, historyPath))
+    std::vector<TWort> words = dir.isValid() && cache.isValid() ? writeFiles(wordPath) : std::vector<TWort>{};
+    if (words.empty())
         return 1;
-    const QList<TestDate> tests{{kToday.addDays(4), 120, 124}};
 
     long long sink = 0;
     qsizetype dueCount = 0;
-    const Paired whole = pairedMedians(
-        kRuns,
-        [&] {
-            const QList<DueWord> due = dueWords(planWords(wordPath, foldHistory(historyPath)), tests, kToday, 99);
-            dueCount = due.size();
-            sink += due.isEmpty() ? 0 : qint64(due.first().key & 0xff);
-        },
-        [&] { sink += plainRead(wordPath) + plainRead(historyPath); });
+    const auto due = [&] {
+        const DueToday today = readDueToday(wordPath, kToday);
+        dueCount = today.due.size();
+        sink += today.due.isEmpty() ? 0 : qint64(today.due.first().key & 0xff);
+    };
+    const Paired first = pairedMedians(
+        5, [&] { QFile::remove(cachePathFor(wordPath)); due(); }, [&] { sink += readAll(wordPath); });
+    due();  // the fold kept
+    const Paired kept = pairedMedians(kRuns, due, [&] { sink += readAll(wordPath); });
+    const double cacheOnly = medianMs(kRuns, [&] { sink += qint64(foldFromCache(wordPath)->words.size()); });
+    QList<PlanWord> planned;
+    {
+        const HistoryFold fold = *foldFromCache(wordPath);
+        for (const TWort &w : words) {
+            const qsizetype at = fold.indexOf(wordkey::keyOf(w));
+            planned.append({quint64(planned.size()), w.Lektion, at >= 0 ? fold.words[size_t(at)].state : MemoryState{}});
+        }
+    }
+    const QList<TestDate> tests{{kToday.addDays(4), 120, 124}};
+    const double planOnly = medianMs(kRuns, [&] { sink += dueWords(planned, tests, kToday, 99).size(); });
+    const double scanOnly = medianMs(kRuns, [&] {
+        forEachWordIn(wordPath, {}, [&](const TWort &w) { sink += w.Lektion; });
+    });
 
-    const QList<PlanWord> words = planWords(wordPath, foldHistory(historyPath));
-    const qsizetype dueToday = dueWords(words, tests, kToday, kWords).size();
-    const double planOnly = medianMs(kRuns, [&] { sink += dueWords(words, tests, kToday, 99).size(); });
+    // A day's practice: 60 answers at school, the word file written back.
+    QRandomGenerator random(7);
+    double grown = 0, grownBase = 0;
+    std::vector<double> grownRatios;
+    for (int run = 0; run < kRuns; ++run) {
+        std::vector<history::Event> day;
+        for (int i = 0; i < 60; ++i) {
+            TWort &w = words[size_t(random.bounded(kWords))];
+            day.push_back(answerOf(w, kLastAnswer + 0.5 + run + i * 1e-4, true));
+            ++w.Richtig1;
+        }
+        history::appendAndSync(wordPath, kSchool, day, kLastAnswer + run);
+        QFile file(wordPath);
+        if (!file.open(QIODevice::WriteOnly))
+            return 1;
+        file.write(reinterpret_cast<const char *>(words.data()), qint64(words.size() * sizeof(TWort)));
+        file.close();
+        const Paired one = pairedMedians(1, due, [&] { sink += readAll(wordPath); });
+        grownRatios.push_back(one.ratio);
+        grown += one.work / kRuns;
+        grownBase += one.base / kRuns;
+    }
+    std::sort(grownRatios.begin(), grownRatios.end());
 
-    const double megabytes = (QFile(wordPath).size() + QFile(historyPath).size()) / 1e6;
-    const qint64 answers = QFile(historyPath).size() / qint64(sizeof(Entry));
-    std::printf("due words, %d words with %lld answers (%.1f MB of word file and history), median of %d runs\n",
-                kWords, (long long)answers, megabytes, kRuns);
-    std::printf("  plain sequential read of both: %8.2f ms\n", whole.base);
-    std::printf("  scan, fold answers, plan:      %8.2f ms  (%lld shown of %lld due today)\n", whole.work,
-                (long long)dueCount, (long long)dueToday);
-    std::printf("  plan alone from states:        %8.2f ms\n", planOnly);
-    std::printf("  ratio due words / plain read:  %.2f (target <= 2)\n", whole.ratio);
+    const double megabytes = sizeOfAll(wordPath) / 1e6;
+    std::printf("due words, %d words with %d answers a word at most on two computers (%.1f MB of word file and "
+                "history files), medians of %d runs\n",
+                kWords, kAnswersPerWord, megabytes, kRuns);
+    std::printf("  plain sequential read of all files:      %8.2f ms\n", kept.base);
+    std::printf("  due words, fold kept, nothing new:       %8.2f ms  (%lld due, 99 shown)\n", kept.work,
+                (long long)dueCount);
+    std::printf("    of it the kept fold read:               %8.2f ms, one scan of the word file: %.2f ms\n",
+                cacheOnly, scanOnly);
+    std::printf("    the plan alone from the states:         %8.2f ms\n", planOnly);
+    std::printf("  due words after a day's 60 answers:      %8.2f ms  (read %.2f ms, ratio %.2f)\n", grown, grownBase,
+                grownRatios[grownRatios.size() / 2]);
+    std::printf("  due words the first time (no cache):     %8.2f ms  (read %.2f ms, ratio %.2f)\n", first.work,
+                first.base, first.ratio);
+    std::printf("  ratio due words / plain read, fold kept: %.2f (target <= 2)\n", kept.ratio);
     return sink == 42 ? 2 : 0;
 }

@@ -1,5 +1,6 @@
 #include "listcommand.h"
 
+#include "duecommand.h"
 #include "fileerror.h"
 #include "listpdf.h"
 #include "listreader.h"
@@ -28,6 +29,8 @@ const char *const kHelp =
     "  vokabix2-liste pdf [--file WORTDATEI] [--page N]... -o AUSGABE.pdf\n"
     "  vokabix2-liste merge [KOPIE]... [--file WORTDATEI]\n"
     "  vokabix2-liste bericht [--von TAG] [--bis TAG] [--name NAME] -o BERICHT.pdf\n"
+    "  vokabix2-liste faellig [--am JJJJ-MM-TT] [--file WORTDATEI]\n"
+    "  vokabix2-liste klassenarbeit TT.MM.JJJJ (SEITEN | --absagen) [--file WORTDATEI]\n"
     "\n"
     "Wortlisten für Vokabix2: Wörter als Liste für eine Tabellenkalkulation ausgeben,\n"
     "eine Liste in Wörter übernehmen, Seiten als PDF zum Ausdrucken speichern.\n"
@@ -42,6 +45,9 @@ const char *const kHelp =
     "  merge    Konfliktkopien der Wörterdatei Wort für Wort übernehmen\n"
     "           (vokabix2-liste merge --help).\n"
     "  bericht  Bericht für die Lehrkraft als PDF oder CSV (vokabix2-liste bericht --help).\n"
+    "  faellig  Die heute fälligen Wörter als Liste (vokabix2-liste faellig --help).\n"
+    "  klassenarbeit  Eine Klassenarbeit über Seiten eintragen oder absagen\n"
+    "           (vokabix2-liste klassenarbeit --help).\n"
     "\n"
     "Optionen:\n"
     "  --file WORTDATEI     Die Wörterdatei (Vorgabe: vokabix2.dat im Arbeitsordner).\n"
@@ -116,7 +122,7 @@ public:
         }
         const QStringList positional = parser.positionalArguments();
         if (positional.isEmpty())
-            return usage(QStringLiteral("Bitte einen Befehl angeben: export, import, pdf, merge oder bericht."));
+            return usage(QStringLiteral("Bitte einen Befehl angeben: export, import, pdf, merge, bericht, faellig oder klassenarbeit."));
         Command c;
         c.name = positional.first();
         // merge has a parser of its own, which only sees it in first place.
@@ -124,7 +130,7 @@ public:
             return usage(QStringLiteral("Bei merge stehen die Optionen hinter dem Befehl: "
                                         "vokabix2-liste merge [KOPIE]... [--file WORTDATEI]"));
         if (c.name != u"export" && c.name != u"import" && c.name != u"pdf")
-            return usage(QStringLiteral("Den Befehl „%1“ gibt es nicht; möglich sind export, import, pdf, merge und bericht.").arg(c.name));
+            return usage(QStringLiteral("Den Befehl „%1“ gibt es nicht; möglich sind export, import, pdf, merge, bericht, faellig und klassenarbeit.").arg(c.name));
         const bool isImport = c.name == u"import";
         if (positional.size() != (isImport ? 2 : 1))
             return usage(isImport ? QStringLiteral("Bitte genau eine Liste zum Importieren angeben.")
@@ -279,6 +285,10 @@ int runListCommand(const QStringList &arguments, QIODevice &output, QIODevice &e
         return runMergeCommand(arguments, output, errors);
     if (arguments.value(1) == u"bericht")
         return runReportCommand(arguments, output, errors);
+    if (arguments.value(1) == u"faellig")
+        return runDueCommand(arguments, output, errors);
+    if (arguments.value(1) == u"klassenarbeit")
+        return runTestDateCommand(arguments, output, errors);
     return Run(output, errors).run(arguments);
 }
 

@@ -1,4 +1,5 @@
 #include "appicon.h"
+#include "duepanel.h"
 #include "progressinput.h"
 #include "progresswindow.h"
 #include "wordfile.h"
@@ -14,7 +15,12 @@ int main(int argc, char *argv[])
 
     // Only read: the window never changes the word file.
     progress::LoadedInput loaded = progress::loadProgressInput(QString::fromLatin1(WordFile::kFileName));
-    ProgressWindow window(std::move(loaded.input), QDate::currentDate(), loaded.problem);
+    const QDate today = QDate::currentDate();
+    ProgressWindow window(std::move(loaded.input), today, loaded.problem);
+    if (loaded.problem.isEmpty()) {
+        const QString wordFile = QString::fromLatin1(WordFile::kFileName);
+        window.addSection(new DuePanel(progress::loadDueOverview(wordFile, today), wordFile));
+    }
     window.show();
     return app.exec();
 }

@@ -74,6 +74,12 @@ ProgressWindow::ProgressWindow(progress::ProgressInput input, QDate today, const
     resize(sizeHint().expandedTo(QSize(fontMetrics().height() * 48, 0)));
 }
 
+void ProgressWindow::addSection(QWidget *section)
+{
+    auto *column = static_cast<QVBoxLayout *>(layout());
+    column->insertWidget(column->indexOf(m_summary) + 1, section);
+}
+
 void ProgressWindow::buildLayout()
 {
     auto *layout = new QVBoxLayout(this);

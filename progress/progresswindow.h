@@ -33,6 +33,9 @@ public:
 
     progress::Report report() const;
 
+    // A part of its own (the due words), shown below the summary.
+    void addSection(QWidget *section);
+
 private:
     void buildLayout();
     void showCalendar();

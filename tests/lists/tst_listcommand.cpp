@@ -129,9 +129,9 @@ void TestListCommand::usageErrors_data()
 {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("message");
-    QTest::newRow("no_command") << QStringList{} << "Bitte einen Befehl angeben: export, import, pdf, merge oder bericht.";
+    QTest::newRow("no_command") << QStringList{} << "Bitte einen Befehl angeben: export, import, pdf, merge, bericht, faellig oder klassenarbeit.";
     QTest::newRow("unknown_command") << QStringList{"drucken"} << "Den Befehl „drucken“ gibt es nicht";
-    QTest::newRow("unknown_command_names_every_command") << QStringList{"mischen"} << "möglich sind export, import, pdf, merge und bericht.";
+    QTest::newRow("unknown_command_names_every_command") << QStringList{"mischen"} << "möglich sind export, import, pdf, merge, bericht, faellig und klassenarbeit.";
     QTest::newRow("merge_after_an_option") << QStringList{"--file", "vokabix2.dat", "merge"} << "Bei merge stehen die Optionen hinter dem Befehl";
     QTest::newRow("unknown_option") << QStringList{"export", "--seite", "3"} << "Die Option „--seite“ gibt es nicht.";
     QTest::newRow("page_no_number") << QStringList{"export", "--page", "drei"} << "„drei“ ist keine Seitenzahl.";

@@ -1,11 +1,13 @@
 #include "appicon.h"
 #include "appstate.h"
+#include "duepractice.h"
 #include "form.h"
 #include "mainwindow.h"
 #include "messages.h"
 #include "programwindows.h"
 
 #include <QApplication>
+#include <QTimer>
 
 int main(int argc, char *argv[])
 {
@@ -25,5 +27,8 @@ int main(int argc, char *argv[])
     QObject::connect(&windows.mainWindow(), &trainer::TForm1::closed, &app, &QApplication::quit,
                      Qt::QueuedConnection);
     windows.mainWindow().show();
+    // vokabix2 --faellig: today's due words practised at once.
+    if (QApplication::arguments().contains(QStringLiteral("--faellig")))
+        QTimer::singleShot(0, &app, [&] { trainer::practiseDueWords(state, windows, QDate::currentDate()); });
     return app.exec();
 }

@@ -1,0 +1,50 @@
+#include "duepanel.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+DuePanel::DuePanel(const progress::DueOverview &overview, const QString &wordFilePath, Starter start,
+                   QWidget *parent)
+    : QGroupBox(QStringLiteral("Fällige Wörter"), parent),
+      m_folder(QFileInfo(wordFilePath).absolutePath()),
+      m_start(start ? std::move(start) : [](const QString &program, const QStringList &arguments,
+                                            const QString &folder) {
+          return QProcess::startDetached(program, arguments, folder);
+      })
+{
+    auto *layout = new QHBoxLayout(this);
+    m_lines = new QLabel(overview.problem.isEmpty() ? overview.lines.join(u'\n') : overview.problem);
+    m_lines->setWordWrap(true);
+    m_lines->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    layout->addWidget(m_lines, 1);
+    m_practise = new QPushButton(QStringLiteral("&Heute üben"));
+    m_practise->setEnabled(overview.dueToday > 0);
+    m_practise->setToolTip(QStringLiteral("Startet Vokabix2 mit den heute fälligen Wörtern."));
+    layout->addWidget(m_practise, 0, Qt::AlignTop);
+    connect(m_practise, &QPushButton::clicked, this, &DuePanel::practiseToday);
+}
+
+QString DuePanel::trainerProgram()
+{
+#ifdef Q_OS_WIN
+    const QString name = QStringLiteral("vokabix2.exe");
+#else
+    const QString name = QStringLiteral("vokabix2");
+#endif
+    const QString beside = QDir(QCoreApplication::applicationDirPath()).filePath(name);
+    return QFileInfo(beside).isExecutable() ? beside : name;
+}
+
+void DuePanel::practiseToday()
+{
+    if (!m_start(trainerProgram(), {QStringLiteral("--faellig")}, m_folder))
+        QMessageBox::warning(this, windowTitle(),
+                             QStringLiteral("Vokabix2 ließ sich nicht starten. Bitte Vokabix2 selbst öffnen."));
+}
