@@ -8,7 +8,9 @@
 // - the two files the other way round are read the same;
 // - the two versions the other way round give the same records;
 // - no page holds more than 101 words, no page two words with one Latin text;
-// - the result replayed with what a writer records with it stays the same.
+// - the result replayed with what a writer records with it stays the same;
+// - with the answers folded as the files are read, the same records.
+#include "answerfold.h"
 #include "historyfolder.h"
 #include "historyrecord.h"
 #include "replay.h"
@@ -178,6 +180,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const std::vector<QByteArray> versions{versionOf(entries, kComputers[0]), versionOf(entries, kComputers[1])};
     const replay::Result result = replay::replay(versions, reading.events);
     require(result.words.size() % kRecordSize == 0, "whole records");
+    if (const std::optional<history::FoldedReading> folded = history::readFolded(files))
+        require(replay::replay(versions, folded->entries, &folded->answers).words == result.words, "answers folded");
     requireReachable(result.words);
     const replay::Result swapped = replay::replay({versions[1], versions[0]}, reading.events);
     require(sortedRecords(swapped.words) == sortedRecords(result.words), "versions in any order");

@@ -46,8 +46,10 @@ void sortRuns(std::vector<T> &items, Less less)
     }
 }
 
+} // namespace
+
 // Sorted through small keys: an entry is large to move around.
-void sortAndDeduplicate(Reading &reading)
+void putInReplayOrder(Reading &reading)
 {
     std::vector<Event> &events = reading.events;
     struct Place
@@ -94,8 +96,6 @@ void sortAndDeduplicate(Reading &reading)
     events = std::move(sorted);
 }
 
-} // namespace
-
 QString folderFor(const QString &wordFilePath)
 {
     return QFileInfo(wordFilePath).dir().filePath(QStringLiteral("Verlauf"));
@@ -132,7 +132,7 @@ Reading read(const std::vector<NamedBytes> &files)
     reading.damaged = all.damaged;
     reading.unknown = all.unknown;
     reading.events = std::move(all.events);
-    sortAndDeduplicate(reading);
+    putInReplayOrder(reading);
     return reading;
 }
 
@@ -163,7 +163,8 @@ QSet<WordKey> wordsWithHistory(const QString &folder)
         if (!file.open(QIODevice::ReadOnly))
             continue;
         FileReading reading;
-        decodeInto(file.readAll(), reading, [](Kind kind) { return kind == Kind::Created || kind == Kind::Joined; });
+        decodeInto(file.readAll(), reading,
+                   [](const Event &e) { return e.kind == Kind::Created || e.kind == Kind::Joined; });
         for (const Event &e : reading.events) {
             words.insert(e.key);
             if (e.kind == Kind::Joined)

@@ -40,6 +40,10 @@ Reading read(const QString &folder);
 // entry. Reads only those entries.
 QSet<WordKey> wordsWithHistory(const QString &folder);
 
+// Puts the entries (their computers set) in replay order, each (computer,
+// sequence) once; counts the clashes.
+void putInReplayOrder(Reading &reading);
+
 // One file's bytes given by name, for readers that have them at hand.
 struct NamedBytes
 {

@@ -1,6 +1,7 @@
 #include "historymerge.h"
 
 #include "ansitext.h"
+#include "answerfold.h"
 #include "computerid.h"
 #include "datetime.h"
 #include "historyfolder.h"
@@ -124,13 +125,18 @@ conflictmerge::HistoryJoin joinByHistory(const QString &wordFilePath)
     return [wordFilePath](const QByteArray &file, const std::vector<QByteArray> &copies,
                           const QStringList &paths) -> std::optional<conflictmerge::HistoryJoined> {
         // Read under the word file's lock, which every writer of this
-        // computer's history holds.
-        const Reading reading = read(folderFor(wordFilePath));
-        if (!holdsAWordsHistory(reading.events))
+        // computer's history holds. A lifetime's answers are folded as they
+        // are read, unless only the whole reading can tell repeated entries.
+        std::optional<FoldedReading> folded = readFolded(folderFor(wordFilePath));
+        Reading whole;
+        if (!folded)
+            whole = read(folderFor(wordFilePath));
+        const std::vector<Event> &entriesRead = folded ? folded->entries : whole.events;
+        if (!holdsAWordsHistory(entriesRead))
             return std::nullopt;
         std::vector<QByteArray> versions{file};
         versions.insert(versions.end(), copies.begin(), copies.end());
-        const replay::Result result = replay::replay(versions, reading.events);
+        const replay::Result result = replay::replay(versions, entriesRead, folded ? &folded->answers : nullptr);
 
         const double now = datetime::now();
         std::vector<Event> entries = replay::entriesFor(result, now);
@@ -138,7 +144,7 @@ conflictmerge::HistoryJoin joinByHistory(const QString &wordFilePath)
             entries.push_back(copyMerged(copies[i], paths.value(qsizetype(i)), now));
         conflictmerge::HistoryJoined joined;
         joined.words = result.words;
-        joined.report = storemessages::replayReport(countsOf(file, result, reading.events));
+        joined.report = storemessages::replayReport(countsOf(file, result, entriesRead));
         joined.record = [wordFilePath, entries, now](FileChange &change) {
             if (const std::optional<ComputerId> computer = computerid::thisComputerOnce())
                 appendInChange(change, wordFilePath, *computer, entries, now);

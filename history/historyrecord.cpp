@@ -259,7 +259,7 @@ FileReading decode(const QByteArray &bytes)
     return reading;
 }
 
-void decodeInto(const QByteArray &bytes, FileReading &reading, bool (*keep)(Kind))
+void decodeInto(const QByteArray &bytes, FileReading &reading, const std::function<bool(const Event &)> &keep)
 {
     const char *data = bytes.constData();
     const qsizetype size = bytes.size();
@@ -312,7 +312,7 @@ void decodeInto(const QByteArray &bytes, FileReading &reading, bool (*keep)(Kind
             ++reading.unknown;
             continue;
         }
-        if (known && keep && !keep(e.kind))
+        if (known && keep && !keep(e))
             continue;
         if (known && readPayload(e, payload))
             reading.events.push_back(std::move(e));

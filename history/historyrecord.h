@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -37,8 +38,10 @@ struct FileReading
 // damaged or cut-off record is skipped and reading goes on behind it.
 FileReading decode(const QByteArray &bytes);
 // The same, its entries appended to `reading.events` and its counts added;
-// with `keep`, only the entries of the kinds it accepts.
-void decodeInto(const QByteArray &bytes, FileReading &reading, bool (*keep)(Kind) = nullptr);
+// with `keep`, only those it accepts when it sees them (their texts not read
+// yet).
+void decodeInto(const QByteArray &bytes, FileReading &reading,
+                const std::function<bool(const Event &)> &keep = {});
 
 // The sequence number after the last whole record in the last `tail` bytes
 // of a file, or nothing when none of them is whole.

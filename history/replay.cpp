@@ -101,6 +101,25 @@ struct WordHistory
             break;
         }
     }
+
+    // Answers folded apart, after every other entry: a deletion stays unless
+    // another computer answered after it.
+    void take(const history::AnswerFold &answers)
+    {
+        for (int i = 0; i < 4; ++i)
+            answered[i] += answers.answered[i];
+        takeLater(lastAnswer, answers.lastAnswer);
+        takeLater(lastMiss, answers.lastMiss);
+        if (!deleted)
+            return;
+        const auto after = std::make_tuple(timeOrder(deleted->time), deleted->computer, deleted->sequence);
+        for (const history::AnswerFold::Latest &l : answers.latest) {
+            if (l.computer != deleted->computer && std::make_tuple(l.time, l.computer, l.sequence) > after) {
+                deleted = nullptr;
+                return;
+            }
+        }
+    }
 };
 
 // One word (or other record) of the result, with what its merging needs.
@@ -227,13 +246,17 @@ void spread(std::vector<Unit> &units, Result &result)
 }
 
 Result replayWith(const std::vector<QByteArray> &versions, const std::vector<Event> &events,
-                  const history::KeyAliases &aliases)
+                  const QHash<WordKey, history::AnswerFold> *answers, const history::KeyAliases &aliases)
 {
     Result result;
     QHash<WordKey, WordHistory> histories;
     for (const Event &e : events) {
         if (e.kind != Kind::Joined && e.kind != Kind::CopyMerged && e.kind != Kind::TestDate)
             histories[aliases.of(e.key)].take(e);
+    }
+    if (answers) {
+        for (auto it = answers->cbegin(); it != answers->cend(); ++it)
+            histories[aliases.of(it.key())].take(it.value());
     }
 
     // Each version's words with a history, by key; the rest for the rules
@@ -364,13 +387,14 @@ Result replayWith(const std::vector<QByteArray> &versions, const std::vector<Eve
 // Words found to be one are replayed as one from the start, as they will be
 // once their `Joined` entries are recorded; this ends, since every further
 // round makes fewer words.
-Result replay(const std::vector<QByteArray> &versions, const std::vector<Event> &events)
+Result replay(const std::vector<QByteArray> &versions, const std::vector<Event> &events,
+              const QHash<WordKey, history::AnswerFold> *answers)
 {
     history::KeyAliases aliases(events);
     QList<std::pair<WordKey, WordKey>> joined;
     QList<Replaced> replaced;
     for (;;) {
-        Result result = replayWith(versions, events, aliases);
+        Result result = replayWith(versions, events, answers, aliases);
         bool more = false;
         for (const auto &pair : result.joined) {
             more = aliases.unite(pair.first, pair.second) || more;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "answerfold.h"
 #include "historyevent.h"
 #include "wordmerge.h"
 
@@ -75,7 +76,10 @@ struct Result
 constexpr int kMostWordsPerPage = 101;
 
 // `events`: every entry once, in replay order, as history::read gives them.
-Result replay(const std::vector<QByteArray> &versions, const std::vector<history::Event> &events);
+// Or, from history::readFolded, every entry but the answers, and `answers`
+// folded word by word: the same result.
+Result replay(const std::vector<QByteArray> &versions, const std::vector<history::Event> &events,
+              const QHash<WordKey, history::AnswerFold> *answers = nullptr);
 
 // What a writer of the result records with it: a `Joined` entry for each pair
 // of words found to be one and a `Changed` entry for each word moved to

@@ -2,7 +2,9 @@
 // the word file at hand and the entries of every computer, written to
 // history files and read back, give the merged word file. Every row is also
 // replayed with the versions the other way round (order-free) and its result
-// once more with the entries a writer records with it (idempotent).
+// once more with the entries a writer records with it (idempotent), and
+// with the answers folded as the files are read (the same words).
+#include "answerfold.h"
 #include "historyfolder.h"
 #include "historyrecord.h"
 #include "records.h"
@@ -109,6 +111,12 @@ std::vector<Event> throughFiles(const QList<Event> &events)
     return history::read(filesOf(events)).events;
 }
 
+// The replay with the answers folded as the files are read: the same words.
+QByteArray replayedFolded(const std::vector<QByteArray> &versions, const QList<Event> &events)
+{
+    const std::optional<history::FoldedReading> folded = history::readFolded(filesOf(events));
+    return folded ? replay::replay(versions, folded->entries, &folded->answers).words : QByteArray("not folded");
+}
 
 // What a writer of `result` records with it, as kWriter's entries.
 QList<Event> recordedWith(const replay::Result &result, const QList<Event> &before)
@@ -281,13 +289,17 @@ private slots:
         const QList<Event> onTime = all.mid(0, events.size());
         std::vector<QByteArray> files = bytesOf(versions);
         replay::Result result = replay::replay(files, throughFiles(onTime));
+        QCOMPARE(replayedFolded(files, onTime), result.words);
 
         std::reverse(files.begin(), files.end());
         QCOMPARE(sortedRecords(replay::replay(files, throughFiles(onTime)).words), sortedRecords(result.words));
 
         QList<Event> recorded = recordedWith(result, all);
-        if (!late.isEmpty())
+        if (!late.isEmpty()) {
+            const QByteArray folded = replayedFolded({result.words}, recorded);
             result = replay::replay({result.words}, throughFiles(recorded));
+            QCOMPARE(folded, result.words);
+        }
 
         QCOMPARE(summary(result.words), expected);
         QCOMPARE(result.joinedWithoutHistory, withoutHistory);
