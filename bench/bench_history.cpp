@@ -1,9 +1,12 @@
 // A pupil's lifetime on two computers: 4,000 words and 160,000 answers, half
 // on each, in one history file per computer beside a word file. Measured: the
 // reading of both histories, and their replay into the word file, each
-// against a plain read of the same files in the same run; and the size of
-// the files.
+// against a plain read of the same files in the same run, and both with the
+// answers folded as they are read (as the merge does); and the size of the
+// files.
 #include "benchtiming.h"
+#include "lifetimehistory.h"
+#include "answerfold.h"
 #include "historyfolder.h"
 #include "replay.h"
 #include "twort.h"
@@ -18,39 +21,8 @@
 
 namespace {
 
-constexpr int kWords = 4000;
-constexpr int kAnswers = 160000;
+using namespace benchlifetime;
 constexpr int kRounds = 11;
-constexpr computerid::ComputerId kComputers[] = {0x1111aaaa2222bbbbULL, 0x3333cccc4444ddddULL};
-
-// The words, made on the first computer, and every computer's entries:
-// the words' beginnings, then answers spread over ten years.
-QByteArray lifetime(std::vector<history::Event> (&entries)[2])
-{
-    QByteArray words;
-    for (int i = 0; i < kWords; ++i) {
-        const double entered = 43000.0 + i * 0.9;
-        TWort w = newWord(8 + i / 70, "verbum" + QByteArray::number(i), "Wort, Ausdruck", "", entered);
-        words.append(reinterpret_cast<const char *>(&w), sizeof w);
-        history::Event made;
-        made.kind = history::Kind::Created;
-        made.key = wordkey::keyOf(entered);
-        made.time = entered;
-        made.page = w.Lektion;
-        made.latin = w.Latein.text();
-        made.german = w.Deutsch.text();
-        entries[0].push_back(made);
-    }
-    for (int i = 0; i < kAnswers; ++i) {
-        history::Event answer;
-        answer.kind = history::Kind::Answer;
-        answer.key = wordkey::keyOf(43000.0 + (i * 7919 % kWords) * 0.9);
-        answer.time = 43000.0 + i * (3650.0 / kAnswers);
-        answer.outcome = quint8(1 + i % 4);
-        entries[i % 2].push_back(answer);
-    }
-    return words;
-}
 
 } // namespace
 
@@ -81,11 +53,19 @@ int main(int argc, char **argv)
     const std::vector<history::Event> events = history::read(history::folderFor(wordFile)).events;
     const Paired replayed = pairedMedians(
         kRounds, [&] { sink += replay::replay({words}, events).words.size(); }, plainReads);
+    const Paired folded = pairedMedians(
+        kRounds,
+        [&] {
+            const auto reading = history::readFolded(history::folderFor(wordFile));
+            sink += replay::replay({words}, reading->entries, &reading->answers).words.size();
+        },
+        plainReads);
     std::printf("history files of %d answers on two computers: %.1f MB (%lld bytes)\n", kAnswers,
                 historyBytes / 1e6, historyBytes);
     std::printf("plain read of the word file and both histories: %.2f ms\n", read.base);
     std::printf("reading the histories: %.1f ms, ratio %.1f\n", read.work, read.ratio);
-    std::printf("replaying them into the word file: %.1f ms, ratio %.1f (sink %lld)\n", replayed.work,
-                replayed.ratio, sink % 7);
+    std::printf("replaying them into the word file: %.1f ms, ratio %.1f\n", replayed.work, replayed.ratio);
+    std::printf("both, the answers folded as they are read (as the merge does): %.1f ms, ratio %.1f (sink %lld)\n",
+                folded.work, folded.ratio, sink % 7);
     return 0;
 }

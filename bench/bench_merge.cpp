@@ -14,6 +14,7 @@
 #include "historyfolder.h"
 #include "historymerge.h"
 #include "historyrecord.h"
+#include "lifetimehistory.h"
 #include "twort.h"
 
 #include <QDir>
@@ -69,12 +70,7 @@ const auto median = [](std::vector<double> v) {
     return v[v.size() / 2];
 };
 
-constexpr int kLifetimeWords = 4000;
-constexpr int kLifetimeAnswers = 160000;
-constexpr computerid::ComputerId kHome = 0x1111aaaa2222bbbbULL, kSchool = 0x3333cccc4444ddddULL;
-
-// The lifetime: the words made at home, answers of ten years on both
-// computers, and the school's copy showing its practice of every tenth word.
+// The lifetime, and the school's copy showing its practice of every tenth word.
 struct Lifetime
 {
     QByteArray words, copy, homeHistory, schoolHistory;
@@ -83,33 +79,16 @@ struct Lifetime
 Lifetime lifetime()
 {
     Lifetime l;
-    std::vector<history::Event> home, school;
-    for (int i = 0; i < kLifetimeWords; ++i) {
-        const double entered = 43000.0 + i * 0.9;
-        TWort w = newWord(8 + i / 70, "verbum" + QByteArray::number(i), "Wort, Ausdruck", "", entered);
-        history::Event made;
-        made.kind = history::Kind::Created;
-        made.key = wordkey::keyOf(entered);
-        made.time = entered;
-        made.page = w.Lektion;
-        made.latin = w.Latein.text();
-        made.german = w.Deutsch.text();
-        home.push_back(made);
-        l.words.append(reinterpret_cast<const char *>(&w), sizeof w);
+    std::vector<history::Event> entries[2];
+    l.words = benchlifetime::lifetime(entries);
+    l.copy = l.words;
+    for (qsizetype at = 0, i = 0; at < l.copy.size(); at += kRecordSize, ++i) {
         if (i % 10 == 0)
-            w.Richtig1 = 1;
-        l.copy.append(reinterpret_cast<const char *>(&w), sizeof w);
+            reinterpret_cast<TWort *>(l.copy.data() + at)->Richtig1 = 1;
     }
-    for (int i = 0; i < kLifetimeAnswers; ++i) {
-        history::Event answer;
-        answer.kind = history::Kind::Answer;
-        answer.key = wordkey::keyOf(43000.0 + (i * 7919 % kLifetimeWords) * 0.9);
-        answer.time = 43000.0 + i * (3650.0 / kLifetimeAnswers);
-        answer.outcome = quint8(1 + i % 4);
-        (i % 2 ? school : home).push_back(answer);
-    }
-    l.homeHistory = history::encodeHeader(kHome, 43000.0) + history::encode(home, 1);
-    l.schoolHistory = history::encodeHeader(kSchool, 43000.0) + history::encode(school, 1);
+    const auto [home, school] = benchlifetime::kComputers;
+    l.homeHistory = history::encodeHeader(home, 43000.0) + history::encode(entries[0], 1);
+    l.schoolHistory = history::encodeHeader(school, 43000.0) + history::encode(entries[1], 1);
     return l;
 }
 
@@ -129,8 +108,8 @@ void mergeWithHistories(const QString &folder)
         QDir().mkpath(histories);
         writeFile(path, l.words, false);
         writeFile(copyPath, l.copy, false);
-        writeFile(QDir(histories).filePath(computerid::toText(kHome) + ".verlauf"), l.homeHistory, false);
-        writeFile(QDir(histories).filePath(computerid::toText(kSchool) + ".verlauf"), l.schoolHistory, false);
+        writeFile(QDir(histories).filePath(computerid::toText(benchlifetime::kComputers[0]) + ".verlauf"), l.homeHistory, false);
+        writeFile(QDir(histories).filePath(computerid::toText(benchlifetime::kComputers[1]) + ".verlauf"), l.schoolHistory, false);
         QFile::remove(QDir(folder).filePath("Sicherungen/") + copyName);
         ::sync();
         works.push_back(msOf([&] {
@@ -154,7 +133,7 @@ void mergeWithHistories(const QString &folder)
         ratios.push_back(works.back() / bases.back());
     }
     std::printf("merge with the histories of two computers (%d words, %d answers, %.1f MB of history), median of %d rounds\n",
-                kLifetimeWords, kLifetimeAnswers, (l.homeHistory.size() + l.schoolHistory.size()) / 1e6, kRounds);
+                benchlifetime::kWords, benchlifetime::kAnswers, (l.homeHistory.size() + l.schoolHistory.size()) / 1e6, kRounds);
     std::printf("  merge as the replay of the histories %8.1f ms\n", median(works));
     std::printf("  baseline: read all inputs, synced write of the result %8.1f ms\n", median(bases));
     std::printf("  ratio %.2f (target <= 3)%s\n", median(ratios), sink == 42 ? " " : "");
