@@ -101,9 +101,7 @@ void mergeWithHistories(const QString &folder)
     const QString histories = history::folderFor(path);
     const Lifetime l = lifetime();
 
-    std::vector<double> works, bases, ratios;
-    long long sink = 0;
-    for (int round = 0; round < kRounds; ++round) {
+    const auto prepare = [&] {
         QDir(histories).removeRecursively();
         QDir().mkpath(histories);
         writeFile(path, l.words, false);
@@ -111,7 +109,13 @@ void mergeWithHistories(const QString &folder)
         writeFile(QDir(histories).filePath(computerid::toText(benchlifetime::kComputers[0]) + ".verlauf"), l.homeHistory, false);
         writeFile(QDir(histories).filePath(computerid::toText(benchlifetime::kComputers[1]) + ".verlauf"), l.schoolHistory, false);
         QFile::remove(QDir(folder).filePath("Sicherungen/") + copyName);
+        QFile::remove(QDir(folder).filePath("Sicherungen/vokabix2-2026-12-17.dat"));
         ::sync();
+    };
+    std::vector<double> works, bases, ratios, changes;
+    long long sink = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        prepare();
         works.push_back(msOf([&] {
             const conflictmerge::Outcome outcome =
                 conflictmerge::mergeCopies(path, {copyPath}, true, FileChange::kLockWaitMs, {}, history::joinByHistory(path));
@@ -131,12 +135,26 @@ void mergeWithHistories(const QString &folder)
             writeFile(resultPath, result, true);
         }));
         ratios.push_back(works.back() / bases.back());
+
+        // The change alone, with its result known: lock, backup, the history
+        // appended and synced, the word file written and synced, the copy
+        // moved and its folder synced; none of it is in the baseline.
+        const conflictmerge::HistoryJoin known = [&](const QByteArray &, const std::vector<QByteArray> &,
+                                                     const QStringList &) {
+            return std::optional<conflictmerge::HistoryJoined>({result, QString(), [&](FileChange &change) {
+                history::appendInChange(change, path, benchlifetime::kComputers[0], {history::Event{}}, 46000.0);
+            }});
+        };
+        prepare();
+        changes.push_back(msOf([&] { conflictmerge::mergeCopies(path, {copyPath}, true, FileChange::kLockWaitMs, {}, known); }));
     }
     std::printf("merge with the histories of two computers (%d words, %d answers, %.1f MB of history), median of %d rounds\n",
                 benchlifetime::kWords, benchlifetime::kAnswers, (l.homeHistory.size() + l.schoolHistory.size()) / 1e6, kRounds);
     std::printf("  merge as the replay of the histories %8.1f ms\n", median(works));
     std::printf("  baseline: read all inputs, synced write of the result %8.1f ms\n", median(bases));
     std::printf("  ratio %.2f (target <= 3)%s\n", median(ratios), sink == 42 ? " " : "");
+    std::printf("  of it the change alone, its result known (backup, history, word file and copy's folder synced) "
+                "%8.1f ms\n", median(changes));
 }
 
 } // namespace
