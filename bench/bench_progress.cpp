@@ -13,6 +13,7 @@
 //
 //   bench_progress [FOLDER]
 #include "benchtiming.h"
+#include "duepanel.h"
 #include "historyfolder.h"
 #include "lifetime.h"
 #include "listpdf.h"
@@ -84,6 +85,8 @@ int child(const QString &role, const QString &wordFile, int argc, char **argv)
     std::printf("loaded %.1f\n", since.nsecsElapsed() / 1e6);
     std::fflush(stdout);
     ProgressWindow window(std::move(loaded.input), QDate::currentDate(), loaded.problem);
+    // As the program does: the due words are worked out beside the start.
+    DuePanel::addTo(window, wordFile, QDate::currentDate());
     window.installEventFilter(&first);
     window.show();
     return app.exec();

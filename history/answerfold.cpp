@@ -27,10 +27,9 @@ void AnswerFold::take(const Event &answer)
         *of = mine;
 }
 
-std::optional<FoldedReading> readFolded(const std::vector<NamedBytes> &files)
+bool readApart(const std::vector<NamedBytes> &files, const std::function<void(const Event &)> &answer,
+               Reading &others)
 {
-    FoldedReading folded;
-    Reading others;  // every entry but the answers
     std::set<ComputerId> seen;
     for (const NamedBytes &file : files) {
         const std::optional<ComputerId> named = computerid::fromText(QStringView(file.name).left(16));
@@ -42,11 +41,10 @@ std::optional<FoldedReading> readFolded(const std::vector<NamedBytes> &files)
             previous = e.sequence;
             if (e.kind != Kind::Answer)
                 return true;
-            const std::optional<ComputerId> computer = one.computer ? one.computer : named;
-            if (computer) {
-                Event answer = e;
-                answer.computer = *computer;
-                folded.answers[e.key].take(answer);
+            if (const std::optional<ComputerId> computer = one.computer ? one.computer : named) {
+                Event mine = e;
+                mine.computer = *computer;
+                answer(mine);
             }
             return false;
         });
@@ -56,20 +54,31 @@ std::optional<FoldedReading> readFolded(const std::vector<NamedBytes> &files)
         // A file of one computer read twice, or an id two files share, and
         // a file whose numbers do not grow: only the whole reading tells.
         if (!inOrder || !seen.insert(*computer).second)
-            return std::nullopt;
-        folded.damaged += one.damaged;
-        folded.unknown += one.unknown;
+            return false;
+        others.damaged += one.damaged;
+        others.unknown += one.unknown;
         for (Event &e : one.events) {
             e.computer = *computer;
             others.events.push_back(std::move(e));
         }
     }
     putInReplayOrder(others);
+    return true;
+}
+
+std::optional<FoldedReading> readFolded(const std::vector<NamedBytes> &files)
+{
+    FoldedReading folded;
+    Reading others;
+    if (!readApart(files, [&](const Event &answer) { folded.answers[answer.key].take(answer); }, others))
+        return std::nullopt;
     folded.entries = std::move(others.events);
+    folded.damaged = others.damaged;
+    folded.unknown = others.unknown;
     return folded;
 }
 
-std::optional<FoldedReading> readFolded(const QString &folder)
+std::optional<std::vector<NamedBytes>> filesIn(const QString &folder)
 {
     std::vector<NamedBytes> files;
     const QDir dir(folder);
@@ -79,7 +88,13 @@ std::optional<FoldedReading> readFolded(const QString &folder)
             return std::nullopt;  // read() says why
         files.push_back({name, file.readAll()});
     }
-    return readFolded(files);
+    return files;
+}
+
+std::optional<FoldedReading> readFolded(const QString &folder)
+{
+    const std::optional<std::vector<NamedBytes>> files = filesIn(folder);
+    return files ? readFolded(*files) : std::nullopt;
 }
 
 } // namespace history

@@ -6,6 +6,7 @@
 #include <QHash>
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -39,6 +40,14 @@ struct FoldedReading
     int damaged = 0;
     int unknown = 0;
 };
+
+// Reads the files, hands each answer (its computer set) to `answer` and puts
+// every other entry into `others`, in replay order; false where a computer
+// has more than one file or a file repeats its numbers.
+bool readApart(const std::vector<NamedBytes> &files, const std::function<void(const Event &)> &answer,
+               Reading &others);
+// The history files of a folder, or nothing where one cannot be read.
+std::optional<std::vector<NamedBytes>> filesIn(const QString &folder);
 
 // The history files of the folder (or given by name) read that way. Nothing
 // where a computer has more than one file (a sync tool's copy of one) or a

@@ -1,8 +1,10 @@
 #include "historyevents.h"
 
+#include "answerfold.h"
 #include "historyfolder.h"
 
 #include <algorithm>
+#include <tuple>
 
 namespace history {
 
@@ -46,9 +48,57 @@ LearningHistory learningHistory(const std::vector<Event> &events)
     return history;
 }
 
+LearningHistory learningHistory(const std::vector<NamedBytes> &files)
+{
+    // A lifetime's answers go straight into their small entries, the few
+    // other entries through the replay order; the whole reading only where
+    // repeated entries must be told apart.
+    struct Answer
+    {
+        quint64 time;
+        ComputerId computer;
+        quint32 sequence;
+        AnswerEntry entry;
+        bool operator<(const Answer &o) const
+        {
+            return std::tie(time, computer, sequence) < std::tie(o.time, o.computer, o.sequence);
+        }
+    };
+    std::vector<Answer> answers;
+    std::vector<size_t> runs;  // where each computer's answers begin
+    Reading others;
+    const bool apart = readApart(files, [&](const Event &e) {
+        if (answers.empty() || answers.back().computer != e.computer)
+            runs.push_back(answers.size());
+        answers.push_back({timeOrder(e.time), e.computer, e.sequence, {e.key, e.time, e.computer, e.outcome, e.direction}});
+    }, others);
+    if (!apart)
+        return learningHistory(read(files).events);
+    // Each computer's answers are in time order already, but for a wrong clock.
+    runs.push_back(answers.size());
+    bool inOrder = true;
+    for (size_t r = 0; r + 1 < runs.size() && inOrder; ++r)
+        inOrder = std::is_sorted(answers.begin() + qsizetype(runs[r]), answers.begin() + qsizetype(runs[r + 1]));
+    if (inOrder) {
+        for (size_t r = 1; r + 1 < runs.size(); ++r)
+            std::inplace_merge(answers.begin(), answers.begin() + qsizetype(runs[r]), answers.begin() + qsizetype(runs[r + 1]));
+    } else {
+        std::sort(answers.begin(), answers.end());
+    }
+    LearningHistory history = learningHistory(others.events);
+    const KeyAliases aliases(others.events);
+    history.answers.reserve(answers.size());
+    for (Answer &a : answers) {
+        a.entry.word = aliases.of(a.entry.word);
+        history.answers.push_back(a.entry);
+    }
+    return history;
+}
+
 LearningHistory readLearningHistory(const QString &wordFilePath)
 {
-    return learningHistory(read(folderFor(wordFilePath)).events);
+    const std::optional<std::vector<NamedBytes>> files = filesIn(folderFor(wordFilePath));
+    return files ? learningHistory(*files) : learningHistory(read(folderFor(wordFilePath)).events);
 }
 
 } // namespace history

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "historyevent.h"
+#include "historyfolder.h"
 
 #include <QSet>
 #include <QString>
@@ -47,6 +48,10 @@ struct LearningHistory
 
 // From entries in replay order (history::read).
 LearningHistory learningHistory(const std::vector<Event> &events);
+
+// From history files given by name: the same, with the answers read straight
+// into their entries.
+LearningHistory learningHistory(const std::vector<NamedBytes> &files);
 
 // From the folder "Verlauf" beside the word file.
 LearningHistory readLearningHistory(const QString &wordFilePath);

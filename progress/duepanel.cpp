@@ -1,6 +1,10 @@
 #include "duepanel.h"
 
+#include "progresswindow.h"
+
 #include <QCoreApplication>
+#include <QFutureWatcher>
+#include <QtConcurrent>
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -20,15 +24,34 @@ DuePanel::DuePanel(const progress::DueOverview &overview, const QString &wordFil
       })
 {
     auto *layout = new QHBoxLayout(this);
-    m_lines = new QLabel(overview.problem.isEmpty() ? overview.lines.join(u'\n') : overview.problem);
+    m_lines = new QLabel;
     m_lines->setWordWrap(true);
     m_lines->setTextInteractionFlags(Qt::TextSelectableByMouse);
     layout->addWidget(m_lines, 1);
     m_practise = new QPushButton(QStringLiteral("&Heute üben"));
-    m_practise->setEnabled(overview.dueToday > 0);
     m_practise->setToolTip(QStringLiteral("Startet Vokabix2 mit den heute fälligen Wörtern."));
     layout->addWidget(m_practise, 0, Qt::AlignTop);
     connect(m_practise, &QPushButton::clicked, this, &DuePanel::practiseToday);
+    setOverview(overview);
+}
+
+void DuePanel::setOverview(const progress::DueOverview &overview)
+{
+    m_lines->setText(overview.problem.isEmpty() ? overview.lines.join(u'\n') : overview.problem);
+    m_practise->setEnabled(overview.dueToday > 0);
+}
+
+DuePanel *DuePanel::addTo(ProgressWindow &window, const QString &wordFilePath, QDate today)
+{
+    progress::DueOverview pending;
+    pending.lines << QStringLiteral("Die fälligen Wörter werden berechnet …");
+    auto *panel = new DuePanel(pending, wordFilePath);
+    window.addSection(panel);
+    auto *watcher = new QFutureWatcher<progress::DueOverview>(panel);
+    connect(watcher, &QFutureWatcher<progress::DueOverview>::finished, panel,
+            [panel, watcher] { panel->setOverview(watcher->result()); });
+    watcher->setFuture(QtConcurrent::run([wordFilePath, today] { return progress::loadDueOverview(wordFilePath, today); }));
+    return panel;
 }
 
 QString DuePanel::trainerProgram()

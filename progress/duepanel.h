@@ -6,6 +6,7 @@
 
 #include <functional>
 
+class ProgressWindow;
 class QLabel;
 class QPushButton;
 
@@ -22,6 +23,12 @@ public:
 
     DuePanel(const progress::DueOverview &overview, const QString &wordFilePath, Starter start = {},
              QWidget *parent = nullptr);
+    // Shows what is due once it is known.
+    void setOverview(const progress::DueOverview &overview);
+
+    // The panel added to `window`, its figures worked out beside the window's
+    // start and shown when they are ready: a lifetime's answers take a moment.
+    static DuePanel *addTo(ProgressWindow &window, const QString &wordFilePath, QDate today);
 
     // The trainer beside this program, else the one on the search path.
     static QString trainerProgram();

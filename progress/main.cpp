@@ -17,10 +17,8 @@ int main(int argc, char *argv[])
     progress::LoadedInput loaded = progress::loadProgressInput(QString::fromLatin1(WordFile::kFileName));
     const QDate today = QDate::currentDate();
     ProgressWindow window(std::move(loaded.input), today, loaded.problem);
-    if (loaded.problem.isEmpty()) {
-        const QString wordFile = QString::fromLatin1(WordFile::kFileName);
-        window.addSection(new DuePanel(progress::loadDueOverview(wordFile, today), wordFile));
-    }
+    if (loaded.problem.isEmpty())
+        DuePanel::addTo(window, QString::fromLatin1(WordFile::kFileName), today);
     window.show();
     return app.exec();
 }

@@ -5,6 +5,7 @@
 // once more with the entries a writer records with it (idempotent), and
 // with the answers folded as the files are read (the same words).
 #include "answerfold.h"
+#include "historyevents.h"
 #include "historyfolder.h"
 #include "historyrecord.h"
 #include "records.h"
@@ -290,6 +291,11 @@ private slots:
         std::vector<QByteArray> files = bytesOf(versions);
         replay::Result result = replay::replay(files, throughFiles(onTime));
         QCOMPARE(replayedFolded(files, onTime), result.words);
+        // The charts' reading, the answers read straight into their entries.
+        const history::LearningHistory charts = history::learningHistory(filesOf(all));
+        const history::LearningHistory whole = history::learningHistory(throughFiles(all));
+        QCOMPARE(charts.answers, whole.answers);
+        QCOMPARE(charts.countedBefore, whole.countedBefore);
 
         std::reverse(files.begin(), files.end());
         QCOMPARE(sortedRecords(replay::replay(files, throughFiles(onTime)).words), sortedRecords(result.words));

@@ -3,11 +3,13 @@
 // due words in the word file's folder.
 #include "duepanel.h"
 #include "duetoday.h"
+#include "progresswindow.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -108,6 +110,20 @@ private slots:
         DuePanel panel(overview, QStringLiteral("vokabix2.dat"));
         QCOMPARE(panel.findChild<QLabel *>()->text(), overview.problem);
         QVERIFY(!panel.findChild<QPushButton *>()->isEnabled());
+    }
+
+    // The window does not wait for the due words: the panel says they are
+    // being worked out and shows them when they are known.
+    void workedOutBesideTheStart()
+    {
+        QTemporaryDir folder;
+        const QString wordFile = folder.filePath(QStringLiteral("vokabix2.dat"));
+        ProgressWindow window(progress::ProgressInput{}, kToday);
+        DuePanel *panel = DuePanel::addTo(window, wordFile, kToday);
+        QCOMPARE(panel->findChild<QLabel *>()->text(), QStringLiteral("Die fälligen Wörter werden berechnet …"));
+        QVERIFY(!panel->findChild<QPushButton *>()->isEnabled());
+        const progress::DueOverview known = progress::loadDueOverview(wordFile, kToday);
+        QTRY_COMPARE(panel->findChild<QLabel *>()->text(), known.problem.isEmpty() ? known.lines.join(u'\n') : known.problem);
     }
 };
 
