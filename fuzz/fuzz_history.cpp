@@ -9,8 +9,10 @@
 // - the two versions the other way round give the same records;
 // - no page holds more than 101 words, no page two words with one Latin text;
 // - the result replayed with what a writer records with it stays the same;
-// - with the answers folded as the files are read, the same records.
+// - with the answers folded as the files are read, the same records, and the
+//   same answers for the charts.
 #include "answerfold.h"
+#include "historyevents.h"
 #include "historyfolder.h"
 #include "historyrecord.h"
 #include "replay.h"
@@ -182,6 +184,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     require(result.words.size() % kRecordSize == 0, "whole records");
     if (const std::optional<history::FoldedReading> folded = history::readFolded(files))
         require(replay::replay(versions, folded->entries, &folded->answers).words == result.words, "answers folded");
+    const history::LearningHistory charts = history::learningHistory(files), whole = history::learningHistory(reading.events);
+    require(charts.answers == whole.answers && charts.countedBefore == whole.countedBefore, "answers for the charts");
     requireReachable(result.words);
     const replay::Result swapped = replay::replay({versions[1], versions[0]}, reading.events);
     require(sortedRecords(swapped.words) == sortedRecords(result.words), "versions in any order");
