@@ -154,24 +154,39 @@ Reading read(const QString &folder)
     return reading;
 }
 
-QSet<WordKey> wordsWithHistory(const QString &folder)
+const QSet<WordKey> &WordsWithHistory::in(const QString &folder)
 {
-    QSet<WordKey> words;
     const QDir dir(folder);
-    for (const QString &name : dir.entryList({u'*' + kSuffix}, QDir::Files, QDir::Name)) {
+    const QStringList names = dir.entryList({u'*' + kSuffix}, QDir::Files, QDir::Name);
+    const bool shorter = std::any_of(names.begin(), names.end(), [&](const QString &name) {
+        return QFileInfo(dir.filePath(name)).size() < m_read.value(name);
+    });
+    if (folder != m_folder || shorter) {
+        m_folder = folder;
+        m_read.clear();
+        m_words.clear();
+    }
+    for (const QString &name : names) {
         QFile file(dir.filePath(name));
         if (!file.open(QIODevice::ReadOnly))
             continue;
+        // Again from a longest entry before the end read last: a file a sync
+        // tool was still writing may have ended inside an entry then.
+        const qint64 from = std::max<qint64>(0, m_read.value(name) / kHistoryRecordSize * kHistoryRecordSize
+                                                    - 15 * kHistoryRecordSize);
+        if (!file.seek(from))
+            continue;
+        const QByteArray gained = file.readAll();
         FileReading reading;
-        decodeInto(file.readAll(), reading,
-                   [](const Event &e) { return e.kind == Kind::Created || e.kind == Kind::Joined; });
+        decodeInto(gained, reading, [](const Event &e) { return e.kind == Kind::Created || e.kind == Kind::Joined; });
         for (const Event &e : reading.events) {
-            words.insert(e.key);
+            m_words.insert(e.key);
             if (e.kind == Kind::Joined)
-                words.insert(e.otherKey);
+                m_words.insert(e.otherKey);
         }
+        m_read[name] = from + gained.size();
     }
-    return words;
+    return m_words;
 }
 
 namespace {

@@ -2,6 +2,7 @@
 
 #include "historyevent.h"
 
+#include <QHash>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -37,8 +38,18 @@ Reading read(const QString &folder);
 
 // The words some history began (a `Created` entry) or joined with another
 // (`Joined`): a writer gives any other word its beginning before its first
-// entry. Reads only those entries.
-QSet<WordKey> wordsWithHistory(const QString &folder);
+// entry. Kept by a writer for its whole run: each call reads only what the
+// files gained since the one before (all again where one became shorter).
+class WordsWithHistory
+{
+public:
+    const QSet<WordKey> &in(const QString &folder);
+
+private:
+    QString m_folder;
+    QHash<QString, qint64> m_read;  // bytes read of each file
+    QSet<WordKey> m_words;
+};
 
 // Puts the entries (their computers set) in replay order, each (computer,
 // sequence) once; counts the clashes.

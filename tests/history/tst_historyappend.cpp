@@ -1,9 +1,10 @@
 // What recording answers costs: the trainer's write-back appends every answer
 // of the run to this computer's history with one write and one sync of the
 // history file, however many answers it carries; and a word from before the
-// history begins it with the counters it had before the run.
+// history begins it once, with the counters it had before the run.
 #include "computerid.h"
 #include "historyfolder.h"
+#include "wordentries.h"
 #include "osfile.h"
 #include "records.h"
 #include "testfolder.h"
@@ -100,6 +101,42 @@ private slots:
         QCOMPARE(recorded, answers);
         QCOMPARE(begun, qMin(answers, 3));
         QVERIFY(history.pending().empty());
+    }
+
+    // A word from before the history is begun once: not again at the next
+    // write-back, and not where another computer's history began it since.
+    void oldWordBegunOnce()
+    {
+        TestFolder folder;
+        const QString path = folder.file("vokabix2.dat");
+        const TWort first = testWord(5, "amicus", "Freund", 45000.5), second = testWord(5, "bellum", "Krieg", 45000.6);
+        folder.write("vokabix2.dat", fileBytes({first, second}));
+        WordStore store(path);
+        QVERIFY(store.openAtStart());
+        TrainerHistory history(store);
+        const auto answer = [&](int i) {
+            store.LadeLektion(5);
+            ++store.Woerter[i].Richtig1;
+            history.answered(store.Woerter[i], 0, true, 46000.0 + i);
+            store.SpeichereWoerter();
+        };
+        answer(0);
+        answer(0);
+        history::Event begunElsewhere = history::entryFor(history::Kind::Created, second, 46000.5);
+        begunElsewhere.beforeHistory = true;
+        history::appendAndSync(path, 0x3333cccc4444ddddULL, {begunElsewhere}, 46000.5);
+        answer(1);
+
+        const history::Reading reading = history::read(history::folderFor(path));
+        QMap<wordkey::WordKey, int> begun;
+        int answers = 0;
+        for (const history::Event &e : reading.events) {
+            begun[e.key] += e.kind == history::Kind::Created ? 1 : 0;
+            answers += e.kind == history::Kind::Answer ? 1 : 0;
+        }
+        QCOMPARE(answers, 3);
+        QCOMPARE(begun.value(wordkey::keyOf(first)), 1);
+        QCOMPARE(begun.value(wordkey::keyOf(second)), 1);
     }
 };
 

@@ -100,7 +100,7 @@ TrainerHistory::TrainerHistory(WordStore &store) : m_store(store)
         // file holds before this change: every computer's answers add to them.
         const QString path = m_store.Wortdatei.path();
         std::vector<history::Event> all = beginningsFor(events, m_store.fileBeforeWriteBack(),
-                                                        history::wordsWithHistory(history::folderFor(path)));
+                                                        m_begun.in(history::folderFor(path)));
         all.insert(all.end(), events.begin(), events.end());
         history::appendInChange(change, path, *computer, std::move(all), now);
     };

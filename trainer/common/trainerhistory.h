@@ -1,6 +1,7 @@
 #pragma once
 
 #include "historyevent.h"
+#include "historyfolder.h"
 #include "twort.h"
 
 #include <QByteArray>
@@ -30,6 +31,7 @@ private:
     WordStore &m_store;
     std::vector<history::Event> m_pending;
     size_t m_inChange = 0;  // answers handed to the write-back under way
+    history::WordsWithHistory m_begun;
 };
 
 // A `Created` entry, marked as from before the history, for each word the
