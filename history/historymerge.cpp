@@ -35,9 +35,10 @@ int practiceOf(const TWort &w)
 }
 
 // What the result holds that the word file did not, word by word.
-storemessages::ReplayCounts countsOf(const QByteArray &file, const replay::Result &result,
+storemessages::ReplayCounts countsOf(const std::vector<QByteArray> &versions, const replay::Result &result,
                                      const std::vector<Event> &events)
 {
+    const QByteArray &file = versions.front();
     storemessages::ReplayCounts counts;
     QSet<WordKey> deletedOnce, withHistory;
     for (const Event &e : events) {
@@ -84,8 +85,22 @@ storemessages::ReplayCounts countsOf(const QByteArray &file, const replay::Resul
     counts.ahead = result.aheadOfHistory;
     counts.withoutHistory = result.joinedWithoutHistory && result.withoutHistory.changesFile();
     counts.twoForms = result.withoutHistory.twoForms;
-    for (const replay::Replaced &r : result.replaced)
-        counts.oneWord << pagefit::OneWord{r.latin, r.page, r.kept, r.dropped};
+    // Words of one page and Latin text made one are named where the files
+    // held them as several words; forms that only the histories knew as
+    // several (made one by a write-back before) are joined without a word.
+    QHash<std::pair<qint32, QString>, QSet<WordKey>> forms;
+    for (const QByteArray &version : versions) {
+        for (qsizetype i = 0; i < version.size() / kRecordSize; ++i) {
+            const TWort &w = recordAt(version, i);
+            if (w.isWord())
+                forms[{w.Lektion, ansi::toUnicode(w.Latein.text())}].insert(wordkey::keyOf(w));
+        }
+    }
+    const auto several = [&forms](qint32 page, const QString &latin) { return forms.value({page, latin}).size() > 1; };
+    for (const replay::Replaced &r : result.replaced) {
+        if (several(r.page, r.latin))
+            counts.oneWord << pagefit::OneWord{r.latin, r.page, r.kept, r.dropped};
+    }
     // Forms of one meaning made one word are named too.
     for (const auto &[stays, other] : result.joined) {
         const qsizetype at = wordkey::findWord(result.words, {stays, 0, {}});
@@ -93,7 +108,7 @@ storemessages::ReplayCounts countsOf(const QByteArray &file, const replay::Resul
             continue;
         const TWort &w = recordAt(result.words, at);
         const QString latin = ansi::toUnicode(w.Latein.text());
-        if (std::none_of(counts.oneWord.begin(), counts.oneWord.end(), [&](const pagefit::OneWord &one) {
+        if (several(w.Lektion, latin) && std::none_of(counts.oneWord.begin(), counts.oneWord.end(), [&](const pagefit::OneWord &one) {
                 return one.latin == latin && one.page == w.Lektion;
             }))
             counts.oneWord << pagefit::OneWord{latin, w.Lektion, ansi::toUnicode(w.Deutsch.text()), {}};
@@ -144,7 +159,7 @@ conflictmerge::HistoryJoin joinByHistory(const QString &wordFilePath)
             entries.push_back(copyMerged(copies[i], paths.value(qsizetype(i)), now));
         conflictmerge::HistoryJoined joined;
         joined.words = result.words;
-        joined.report = storemessages::replayReport(countsOf(file, result, entriesRead));
+        joined.report = storemessages::replayReport(countsOf(versions, result, entriesRead));
         joined.record = [wordFilePath, entries, now](FileChange &change) {
             if (const std::optional<ComputerId> computer = computerid::thisComputerOnce())
                 appendInChange(change, wordFilePath, *computer, entries, now);

@@ -174,6 +174,30 @@ private slots:
         QCOMPARE(folder.read("vokabix2.dat"), merged);
     }
 
+    // Two beginnings of one word that a write-back had made one word already:
+    // the files hold it once, so the message names no word "mehrmals"; the
+    // merge records the join, and the next merge finds nothing to tell.
+    void formsOnlyTheHistoriesKnewJoinedQuietly()
+    {
+        TestFolder folder;
+        const QString wordFile = folder.file("vokabix2.dat");
+        const TWort a = amicus(), other = testWord(3, "amicus", "Freund", 46000.75);
+        folder.write("vokabix2.dat", fileBytes({counted(a, 1, 0)}));
+        folder.write(kCopy, fileBytes({counted(a, 2, 0)}));
+        history::appendAndSync(wordFile, *computerid::thisComputerOnce(),
+                               {entry(Kind::Created, a, 46001), entry(Kind::Answer, a, 46002, 1)}, 46000);
+        history::appendAndSync(wordFile, kSchool,
+                               {entry(Kind::Created, other, 46001.5), entry(Kind::Answer, a, 46003, 1)}, 46000);
+        const conflictmerge::Outcome outcome = conflictmerge::mergeCopies(
+            wordFile, {folder.file(kCopy)}, false, 2000, {}, history::joinByHistory(wordFile));
+        const QString message = conflictmerge::message(outcome);
+        QCOMPARE(shownWords(folder.read("vokabix2.dat")), QStringLiteral("3 amicus Freund 2/0"));
+        QVERIFY2(!message.contains(u"mehrmals"), qPrintable(message));
+        const history::Reading reading = history::read(history::folderFor(wordFile));
+        QVERIFY(std::any_of(reading.events.begin(), reading.events.end(),
+                            [](const Event &e) { return e.kind == Kind::Joined; }));
+    }
+
     // Without any history the copies are merged by the larger counters, as
     // before, and nothing is written into "Verlauf".
     void withoutHistoriesTheJoinRules()
