@@ -74,7 +74,8 @@ struct Outcome
 
 // Merges the copies that are word files in one change. `allOrNothing`: a copy
 // that cannot be read or is not a word file and nothing is merged; otherwise
-// the others are. Throws
+// the others are. With `join`, the copies are joined by it where it does not
+// decline (the histories' replay), by wordmerge otherwise. Throws
 // FileError (lock, a word file that is missing or ends in an incomplete
 // record, writing); nothing is changed or moved then.
 Outcome mergeCopies(const QString &wordFilePath, const QStringList &copies, bool allOrNothing,

@@ -87,6 +87,17 @@ QString movedSentence(const pagefit::Move &move)
         .arg(listed(shown));
 }
 
+// What a merge took, as the parts of "übernommen: …".
+QStringList newAndPractised(int added, int practised)
+{
+    QStringList parts;
+    if (added > 0)
+        parts << counted(added, "neues Wort", "neue Wörter");
+    if (practised > 0)
+        parts << counted(practised, "Wort mit Übungen vom anderen Rechner", "Wörter mit Übungen vom anderen Rechner");
+    return parts;
+}
+
 // Where the words that did not fit now stand, the first ten moves named.
 QStringList movedSentences(const QList<pagefit::Move> &moves)
 {
@@ -494,11 +505,7 @@ QString wordFileMissing(const QString &wordFile)
 
 QString copyTaken(const QString &copy, const wordmerge::Counts &c, const pagefit::Report &fit)
 {
-    QStringList parts;
-    if (c.added > 0)
-        parts << counted(c.added, "neues Wort", "neue Wörter");
-    if (c.practised > 0)
-        parts << counted(c.practised, "Wort mit Übungen vom anderen Rechner", "Wörter mit Übungen vom anderen Rechner");
+    QStringList parts = newAndPractised(c.added, c.practised);
     if (c.otherRecords > 0)
         parts << counted(c.otherRecords, "weiterer Eintrag", "weitere Einträge");
     QString text = QStringLiteral("Aus „%1“ wurden übernommen: ").arg(nameOf(copy));
@@ -519,11 +526,7 @@ QString copyReplayed(const QString &copy)
 
 QString replayReport(const ReplayCounts &c)
 {
-    QStringList parts;
-    if (c.added > 0)
-        parts << counted(c.added, "neues Wort", "neue Wörter");
-    if (c.practised > 0)
-        parts << counted(c.practised, "Wort mit Übungen vom anderen Rechner", "Wörter mit Übungen vom anderen Rechner");
+    QStringList parts = newAndPractised(c.added, c.practised);
     if (c.changed > 0)
         parts << counted(c.changed, "geändertes Wort", "geänderte Wörter");
     if (c.deleted > 0)
