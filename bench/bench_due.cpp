@@ -131,6 +131,10 @@ int main(int argc, char **argv)
     due();  // the fold kept
     const Paired kept = pairedMedians(kRuns, due, [&] { sink += readAll(wordPath); });
     const double cacheOnly = medianMs(kRuns, [&] { sink += qint64(foldFromCache(wordPath)->words.size()); });
+    const double keepOnly = [&] {
+        const HistoryFold fold = *foldFromCache(wordPath);
+        return medianMs(kRuns, [&] { keepFold(wordPath, fold); });
+    }();
     QList<PlanWord> planned;
     {
         const HistoryFold fold = *foldFromCache(wordPath);
@@ -181,6 +185,7 @@ int main(int argc, char **argv)
     std::printf("    the plan alone from the states:         %8.2f ms\n", planOnly);
     std::printf("  due words after a day's 60 answers:      %8.2f ms  (read %.2f ms, ratio %.2f)\n", grown, grownBase,
                 grownRatios[grownRatios.size() / 2]);
+    std::printf("    of it keeping the fold again:           %8.2f ms\n", keepOnly);
     std::printf("  due words the first time (no cache):     %8.2f ms  (read %.2f ms, ratio %.2f)\n", first.work,
                 first.base, first.ratio);
     std::printf("  ratio due words / plain read, fold kept: %.2f (target <= 2)\n", kept.ratio);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <vector>
 
 namespace schedule {
 namespace {
@@ -16,20 +18,21 @@ struct ActiveTest
     int fromPage, toPage;
 };
 
-// The earliest day a word is due from, and the recall that ranks it, among
-// the reasons that make it due by today.
+// The earliest day a word is due from, and how far down the forgetting curve
+// it is at the lowest recall that makes it due by today (the larger, the more
+// urgent: it ranks as the recall does).
 struct Reason
 {
     bool due = false;
     qint64 since = 0;
-    double recall = 1;
+    double stretch = 0;
 
-    void add(qint64 day, double r, qint64 today)
+    void add(qint64 day, double s, qint64 today)
     {
         if (day > today)
             return;
         since = due ? std::min(since, day) : day;
-        recall = due ? std::min(recall, r) : r;
+        stretch = due ? std::max(stretch, s) : s;
         due = true;
     }
 };
@@ -60,44 +63,56 @@ QList<DueWord> dueWords(const QList<PlanWord> &words, const QList<TestDate> &tes
                            std::max(test.fromPage, test.toPage)});
     }
 
-    QList<DueWord> due;
+    // Ranked as plain numbers first: only the words kept become DueWords.
+    struct Candidate
+    {
+        const PlanWord *word;
+        qint64 since;
+        double stretch;
+    };
+    std::vector<Candidate> due;
     for (const PlanWord &word : words) {
         Reason reason;
         const MemoryState &state = word.state;
         const bool answered = !state.isNew() && std::isfinite(state.stability) && isAnswerTime(state.lastAnswer);
         const qint64 lastDay = answered ? dayOf(state.lastAnswer) : 0;
         if (const qint64 modelDue = answered ? dueDay(state) : todayDay + 1; modelDue <= todayDay)
-            reason.add(modelDue, forgettingCurve(double(todayDay - lastDay), state.stability), todayDay);
+            reason.add(modelDue, curveStretch(double(todayDay - lastDay), state.stability), todayDay);
         for (const ActiveTest &test : active) {
             if (word.page < test.fromPage || word.page > test.toPage)
                 continue;
             if (!answered) {
-                reason.add(todayDay, 0, todayDay);
+                reason.add(todayDay, std::numeric_limits<double>::infinity(), todayDay);
                 continue;
             }
             const qint64 runUpStart = test.day - runUp;
-            const double recallAtDate = forgettingCurve(double(test.day - lastDay), state.stability);
+            const double stretchAtDate = curveStretch(double(test.day - lastDay), state.stability);
+            const double recallAtDate = recallAtStretch(stretchAtDate);
             const qint64 from = std::max(lastDay + 1, runUpStart);
             if ((lastDay < runUpStart || recallAtDate < kTargetRetention) && from < test.day)
-                reason.add(from, recallAtDate, todayDay);
+                reason.add(from, stretchAtDate, todayDay);
         }
         if (reason.due)
-            due.append({word.key, word.page, dateOfDay(reason.since), reason.recall, state.seeded});
+            due.push_back({&word, reason.since, reason.stretch});
     }
 
-    const auto moreUrgent = [](const DueWord &a, const DueWord &b) {
-        if (a.recall != b.recall)
-            return a.recall < b.recall;
-        if (a.dueSince != b.dueSince)
-            return a.dueSince < b.dueSince;
-        if (a.page != b.page)
-            return a.page < b.page;
-        return a.key < b.key;
+    const auto moreUrgent = [](const Candidate &a, const Candidate &b) {
+        if (a.stretch != b.stretch)
+            return a.stretch > b.stretch;
+        if (a.since != b.since)
+            return a.since < b.since;
+        if (a.word->page != b.word->page)
+            return a.word->page < b.word->page;
+        return a.word->key < b.word->key;
     };
-    const qsizetype kept = std::min<qsizetype>(cap, due.size());
-    std::partial_sort(due.begin(), due.begin() + kept, due.end(), moreUrgent);
-    due.resize(kept);
-    return due;
+    const auto kept = due.begin() + std::min<qsizetype>(cap, qsizetype(due.size()));
+    std::partial_sort(due.begin(), kept, due.end(), moreUrgent);
+    QList<DueWord> result;
+    result.reserve(kept - due.begin());
+    for (auto c = due.begin(); c != kept; ++c)
+        result.append({c->word->key, c->word->page, dateOfDay(c->since), recallAtStretch(c->stretch),
+                       c->word->state.seeded});
+    return result;
 }
 
 } // namespace schedule

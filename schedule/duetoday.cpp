@@ -24,13 +24,15 @@ public:
     {
         plan.reserve(expected);
         keys.reserve(expected);
+        places.reserve(expected);
     }
 
-    void add(const TWort &w)
+    void add(const TWort &w, qint64 record)
     {
         const quint64 key = wordkey::keyOf(w);
         const quint64 place = quint64(plan.size());
         keys.append(key);
+        places.append(record);
         const qsizetype at = m_fold.indexOf(key, m_hint + 1);
         if (at >= 0)
             m_hint = at;
@@ -47,6 +49,7 @@ public:
 
     QList<PlanWord> plan;
     QList<quint64> keys;
+    QList<qint64> places;  // each word's record in the file
     bool spoiled = false;
 
 private:
@@ -55,28 +58,25 @@ private:
     qsizetype m_hint = -1;
 };
 
-// The records at the places `due` names, read once more; false when the file
+// The records of `due`, read where the scan found them; false when the file
 // no longer holds the same words there (a change replaced it meanwhile), and
 // then with `last` only those that are still the same.
-bool readDueRecords(const QString &wordFilePath, QList<DueWord> &due, const QList<quint64> &keys,
+bool readDueRecords(const QString &wordFilePath, QList<DueWord> &due, const PlanBuilder &built, qint64 scanned,
                     QVector<TWort> &records, bool last)
 {
-    std::vector<std::pair<quint64, qsizetype>> wanted;  // place, rank
-    for (qsizetype i = 0; i < due.size(); ++i)
-        wanted.emplace_back(due[i].key, i);
-    std::sort(wanted.begin(), wanted.end());
-    records.resize(due.size());
-    size_t next = 0;
-    quint64 place = 0;
+    QList<qint64> places;
+    places.reserve(due.size());
+    for (const DueWord &word : std::as_const(due))
+        places.append(built.places[qsizetype(word.key)]);
+    qint64 now = 0;
+    records = readRecordsAt(wordFilePath, places, &now);
+    bool allSame = now == scanned;
     std::vector<bool> same(size_t(due.size()));
-    forEachWordIn(wordFilePath, {}, [&](const TWort &w) {
-        for (; next < wanted.size() && wanted[next].first == place; ++next) {
-            records[wanted[next].second] = w;
-            same[size_t(wanted[next].second)] = qsizetype(place) < keys.size() && wordkey::keyOf(w) == keys[qsizetype(place)];
-        }
-        ++place;
-    });
-    if (qsizetype(place) == keys.size() && std::all_of(same.cbegin(), same.cend(), [](bool s) { return s; }))
+    for (qsizetype i = 0; i < due.size(); ++i) {
+        same[size_t(i)] = records[i].isWord() && wordkey::keyOf(records[i]) == built.keys[qsizetype(due[i].key)];
+        allSame = allSame && same[size_t(i)];
+    }
+    if (allSame)
         return true;
     if (last) {
         for (qsizetype i = due.size() - 1; i >= 0; --i) {
@@ -97,22 +97,28 @@ DueToday readDueToday(const QString &wordFilePath, const QDate &today, int cap)
         DueToday result;
         std::optional<HistoryFold> fold = foldFromCache(wordFilePath);
         std::optional<PlanBuilder> built;
+        qint64 scanned = 0;
         if (fold) {
             built.emplace(*fold, qsizetype(fold->words.size()));
-            forEachWordIn(wordFilePath, {}, [&](const TWort &w) {
-                built->add(w);
+            result.pages.reserve(qsizetype(fold->words.size()));
+            scanned = forEachPlacedWordIn(wordFilePath, {}, [&](const TWort &w, qint64 record) {
+                built->add(w, record);
                 result.pages.append(w.Lektion);
             });
         }
         if (!fold || built->spoiled) {
             QVector<TWort> words;
-            forEachWordIn(wordFilePath, {}, [&](const TWort &w) { words.append(w); });
+            QList<qint64> records;
+            scanned = forEachPlacedWordIn(wordFilePath, {}, [&](const TWort &w, qint64 record) {
+                words.append(w);
+                records.append(record);
+            });
             fold = foldAfresh(wordFilePath, words);
             built.emplace(*fold, words.size());
             result.pages.clear();
-            for (const TWort &w : std::as_const(words)) {
-                built->add(w);
-                result.pages.append(w.Lektion);
+            for (qsizetype i = 0; i < words.size(); ++i) {
+                built->add(words[i], records[i]);
+                result.pages.append(words[i].Lektion);
             }
         }
         if (fold->changed)
@@ -121,7 +127,7 @@ DueToday readDueToday(const QString &wordFilePath, const QDate &today, int cap)
         result.tests = testDatesOf(fold->testEntries);
         result.due = dueWords(built->plan, result.tests, today, cap);
         // A change that replaced the file between the two readings: once more.
-        if (readDueRecords(wordFilePath, result.due, built->keys, result.records, attempt == 2) || attempt == 2)
+        if (readDueRecords(wordFilePath, result.due, *built, scanned, result.records, attempt == 2) || attempt == 2)
             return result;
     }
 }

@@ -35,9 +35,19 @@ double clampStability(double s) { return std::clamp(s, kMinStability, double(kMa
 
 } // namespace
 
+double curveStretch(double elapsedDays, double stability)
+{
+    return kFactor * std::max(0.0, elapsedDays) / stability;
+}
+
+double recallAtStretch(double stretch)
+{
+    return std::pow(1.0 + stretch, kDecay);
+}
+
 double forgettingCurve(double elapsedDays, double stability)
 {
-    return std::pow(1.0 + kFactor * std::max(0.0, elapsedDays) / stability, kDecay);
+    return recallAtStretch(curveStretch(elapsedDays, stability));
 }
 
 double initialStability(Grade g)

@@ -40,6 +40,10 @@ extern const std::array<double, 21> kWeights;
 
 // The formulas, one step each (days, 1 <= difficulty <= 10).
 double forgettingCurve(double elapsedDays, double stability);
+// The curve in two steps: how far down it a word is (the larger, the lower its
+// recall), and the recall there; for ranking many words by the first alone.
+double curveStretch(double elapsedDays, double stability);
+double recallAtStretch(double stretch);
 double initialStability(Grade grade);
 double initialDifficulty(Grade grade);
 double nextDifficulty(double difficulty, Grade grade);

@@ -19,6 +19,7 @@
 #include <cerrno>
 #include <cstring>
 #include <type_traits>
+#include <unordered_map>
 
 namespace schedule {
 namespace {
@@ -441,11 +442,23 @@ std::optional<HistoryFold> foldFromCache(const QString &wordFilePath)
         aliasEntries.push_back(e);
     }
     const history::KeyAliases aliases(aliasEntries);
+    // The few words a day's answers touch are found in one pass over the
+    // fold rather than by sorting all its keys.
+    std::unordered_map<quint64, qsizetype> touched;
+    for (const history::Event &e : reading.events) {
+        if (e.kind == history::Kind::Answer || e.kind == history::Kind::Created)
+            touched.emplace(aliases.of(e.key), -1);
+    }
+    for (size_t i = 0; i < fold.words.size() && !touched.empty(); ++i) {
+        const auto it = touched.find(fold.words[i].key);
+        if (it != touched.end() && it->second < 0)
+            it->second = qsizetype(i);
+    }
     std::map<quint64, FoldedWord> added;
     const auto foldOf = [&](quint64 key) -> FoldedWord & {
-        const qsizetype at = fold.indexOf(key);
-        if (at >= 0)
-            return fold.words[size_t(at)];
+        const auto it = touched.find(key);
+        if (it != touched.end() && it->second >= 0)
+            return fold.words[size_t(it->second)];
         FoldedWord &w = added[key];
         w.key = key;
         return w;

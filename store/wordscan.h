@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <QVector>
 
 #include <functional>
 
@@ -17,3 +18,14 @@
 // FileError.
 void forEachWordIn(const QString &wordFilePath, const QList<qint32> &pages,
                    const std::function<void(const TWort &)> &take);
+
+// As forEachWordIn, with each word's place: the number of its record among all
+// records of the file. Gives the number of whole records read.
+qint64 forEachPlacedWordIn(const QString &wordFilePath, const QList<qint32> &pages,
+                           const std::function<void(const TWort &, qint64)> &take);
+
+// The records at the places given, read where they lie: for the few words of a
+// scan that are wanted whole. A place beyond the end gives an empty record;
+// `records`, when given, gets the number of whole records the file holds after
+// the reading. Throws FileError.
+QVector<TWort> readRecordsAt(const QString &wordFilePath, const QList<qint64> &places, qint64 *records = nullptr);

@@ -163,6 +163,19 @@ private slots:
         for (const DueWord &d : due.due)
             QVERIFY(d.seeded);
         QCOMPARE(readDueToday(wordFile, kToday.addDays(400), 2).records.size(), 2);
+
+        // Records that are not words ahead of them: each due word is still
+        // read whole from its own record.
+        QVector<TWort> withGaps = words.all();
+        withGaps.insert(0, TWort{});
+        withGaps.insert(2, TWort{});
+        folder.write(QStringLiteral("vokabix2.dat"), fileBytes(withGaps));
+        const DueToday gapped = readDueToday(wordFile, kToday.addDays(400));
+        QStringList latin;
+        for (const TWort &w : gapped.records)
+            latin << QString::fromLatin1(w.Latein.text());
+        latin.sort();
+        QCOMPARE(latin, (QStringList{"amicus", "bellum", "civis", "equus"}));
     }
 
     // The fold kept in the cache and brought up to date with what the
