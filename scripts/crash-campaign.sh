@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Kills write-backs of the trainer and imports of the page importer with
-# SIGKILL at random moments, half each, and half of all kills in a folder that
-# takes no new file (where both write in place and the next start rolls back
-# what a kill cut off), every one in a process of its own on a
+# Kills write-backs of the trainer, imports of the page importer and list
+# imports (as vokabix2-liste import) with SIGKILL at random moments, three
+# eighths of all kills in a folder that takes no new file (where they write in
+# place and the next start rolls back what a kill cut off), every one in a process of its own on a
 # fresh copy of a generated word file (3,000 words, 1 MB); each is the first
 # change of the day there, so each takes the daily backup and the kills fall
 # into backups too. After each kill the word file must be byte for byte the old

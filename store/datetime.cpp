@@ -6,6 +6,7 @@ namespace datetime {
 namespace {
 const QDate kEpoch(1899, 12, 30);
 constexpr double kMsPerDay = 86400000.0;
+std::function<double()> testClock;
 } // namespace
 
 double fromDateTime(const QDateTime &local)
@@ -23,7 +24,12 @@ QDateTime toDateTime(double days)
 
 double now()
 {
-    return fromDateTime(QDateTime::currentDateTime());
+    return testClock ? testClock() : fromDateTime(QDateTime::currentDateTime());
+}
+
+void setNowForTesting(std::function<double()> clock)
+{
+    testClock = std::move(clock);
 }
 
 } // namespace datetime

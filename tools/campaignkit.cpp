@@ -128,6 +128,11 @@ QStringList CampaignOptions::importArguments(const QString &folder, bool inPlace
     return inFolderKind({QStringLiteral("import"), folder, QString::number(importPage)}, inPlace);
 }
 
+QStringList CampaignOptions::listImportArguments(const QString &folder, bool inPlace) const
+{
+    return inFolderKind({QStringLiteral("listimport"), folder}, inPlace);
+}
+
 QStringList CampaignOptions::startArguments(const QString &folder) const
 {
     return inFolderKind({QStringLiteral("start"), folder}, true);

@@ -65,6 +65,7 @@ struct CampaignOptions
     static CampaignOptions parse(const QStringList &arguments, int defaultCount);
     QStringList writeBackArguments(const QString &folder, bool inPlace = false) const;
     QStringList importArguments(const QString &folder, bool inPlace = false) const;
+    QStringList listImportArguments(const QString &folder, bool inPlace = false) const;
     QStringList startArguments(const QString &folder) const;
     bool inPlace() const { return folderKind == QLatin1String("no-new-files"); }
 };

@@ -14,6 +14,12 @@
 //                                   computer's history
 //   change_child import FOLDER PAGE the importer's import of PAGE from
 //                                   FOLDER/import.dat
+//   change_child listimport FOLDER  the list import (as vokabix2-liste import)
+//                                   of 30 words onto page 9, at a clock of its
+//                                   own: the same list with the same stamps on
+//                                   the same file; a file that holds such a
+//                                   list already gets the next one, a day later
+//                                   and a page further
 //   change_child merge FOLDER       the merge of the conflict copies beside
 //                                   FOLDER/vokabix2.dat, as vokabix2-liste merge
 //   change_child start FOLDER       the trainer's start: a change cut off in
@@ -33,15 +39,19 @@
 #include "datetime.h"
 #include "fileerror.h"
 #include "historymerge.h"
+#include "listreader.h"
+#include "listwords.h"
 #include "osfile.h"
 #include "pageimport.h"
 #include "trainerhistory.h"
 #include "twort.h"
+#include "wordscan.h"
 #include "wordstore.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QSet>
 
 #include <algorithm>
 #include <cerrno>
@@ -140,6 +150,32 @@ int import(const QDir &folder, qint32 page)
     return 0;
 }
 
+int listImport(const QDir &folder)
+{
+    constexpr int kListWords = 30;
+    const QString path = folder.filePath(QString::fromLatin1(WordFile::kFileName));
+    // Which list comes next: the first whose words the file does not hold yet.
+    QSet<QByteArray> latin;
+    forEachWordIn(path, {}, [&latin](const TWort &w) { latin.insert(w.Latein.text()); });
+    int list = 1;
+    while (latin.contains("liste" + QByteArray::number(list) + "wort1"))
+        ++list;
+    QByteArray text;
+    for (int i = 1; i <= kListWords; ++i)
+        text += "liste" + QByteArray::number(list) + "wort" + QByteArray::number(i) + ";Wort " + QByteArray::number(i) + "\n";
+    const double now = 46000.5 + list;
+    datetime::setNowForTesting([now] { return now; });
+    ListReading reading = lists::readList(text, qint32(8 + list));
+    if (!reading.accepted())
+        return 4;
+
+    waitForGo();
+    if (!lists::appendToWordFile(path, reading))
+        return 4;
+    done();
+    return 0;
+}
+
 int merge(const QDir &folder)
 {
     const QString path = folder.filePath(QString::fromLatin1(WordFile::kFileName));
@@ -177,6 +213,8 @@ int main(int argc, char **argv)
             return writeBack(QDir(args.at(2)), args.size() >= 4 ? args.at(3).toInt() : kWriteBackPage,
                              args.value(4).contains(QLatin1String("other-words")),
                              args.value(4).contains(QLatin1String("now")));
+        if (args.size() == 3 && args.at(1) == QLatin1String("listimport"))
+            return listImport(QDir(args.at(2)));
         if (args.size() == 3 && args.at(1) == QLatin1String("merge"))
             return merge(QDir(args.at(2)));
         if (args.size() == 3 && args.at(1) == QLatin1String("start"))
@@ -187,7 +225,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "%s\n", error.what());
         return 5;
     }
-    std::fprintf(stderr, "usage: change_child writeback FOLDER [PAGE [other-words][,now]] | import FOLDER PAGE | merge FOLDER "
+    std::fprintf(stderr, "usage: change_child writeback FOLDER [PAGE [other-words][,now]] | import FOLDER PAGE | listimport FOLDER | merge FOLDER "
                          "| start FOLDER [--no-new-files] [--two-steps]\n");
     return 2;
 }

@@ -1,14 +1,14 @@
-// Kills write-backs and imports with SIGKILL at random moments. Each runs in a
+// Kills write-backs, page imports and list imports with SIGKILL at random moments. Each runs in a
 // change_child process on a fresh copy of a fixture, so each is the first
 // change of the day there and takes the daily backup. After each kill the word
 // file must be, byte for byte, the old or the new content, and a backup either
 // absent or the whole old content; the next change (a child run to its end in
 // the same folder, with whatever the killed one left behind) must work, give
 // the content that follows, keep the backup of the old content and leave no
-// temporary file behind. Half the kills fall in a folder that takes no new
+// temporary file behind. Three eighths of the kills fall in a folder that takes no new
 // file, where both change the word file in place: there the next start (the
 // trainer's, in a process of its own) comes first, and after it the word file
-// must be the old or the new content and no journal may be left. A sixth of
+// must be the old or the new content and no journal may be left. A quarter of
 // the kills fall in changes that replace the file in two steps (the old file
 // aside first, as where a held file cannot be replaced in one), also followed
 // by the next start.
@@ -25,8 +25,8 @@
 //                  [--seed N] [--import-page P] [--mode merge]
 //
 // With --mode merge it kills merges of a conflict copy instead (mergerounds.cpp).
-// KILLS (default 1000) are shared evenly by write-backs and imports in both
-// kinds of folder. Exit code 0 only when every check held and that many kills
+// KILLS (default 1000) are shared evenly by write-backs, page imports and list
+// imports in the kinds of folder. Exit code 0 only when every check held and that many kills
 // were made.
 #include "campaignkit.h"
 #include "historyfolder.h"
@@ -46,13 +46,17 @@
 
 namespace {
 
+// The writers: the trainer's write-back (practice and editor), the page
+// importer, the list import.
+enum class Writer { WriteBack, PageImport, ListImport };
+
 struct Operation
 {
-    Operation(const char *name, bool writeBack, bool inPlace, bool twoSteps = false)
-        : name(name), writeBack(writeBack), inPlace(inPlace), twoSteps(twoSteps) {}
+    Operation(const char *name, Writer writer, bool inPlace, bool twoSteps = false)
+        : name(name), writer(writer), inPlace(inPlace), twoSteps(twoSteps) {}
 
     const char *name;
-    bool writeBack;
+    Writer writer;
     bool inPlace;   // in a folder that takes no new file
     bool twoSteps;  // replaced in two steps
     QByteArray states[3];  // old content, new content, the next change's content
@@ -91,8 +95,9 @@ enum class Intervention { None, CopyOver, OtherUser };
 
 QStringList argumentsFor(const CampaignOptions &options, const Operation &op, const QString &folder)
 {
-    QStringList arguments = op.writeBack ? options.writeBackArguments(folder, op.inPlace)
-                                         : options.importArguments(folder, op.inPlace);
+    QStringList arguments = op.writer == Writer::WriteBack   ? options.writeBackArguments(folder, op.inPlace)
+                            : op.writer == Writer::PageImport ? options.importArguments(folder, op.inPlace)
+                                                              : options.listImportArguments(folder, op.inPlace);
     if (op.twoSteps)
         arguments << QStringLiteral("--two-steps");
     return arguments;
@@ -495,9 +500,14 @@ int main(int argc, char **argv)
     otherUsersCache = QDir(work).filePath(QStringLiteral("cache-other"));
     QDir().mkpath(otherUsersCache);
 
-    Operation operations[] = {{"write-back", true, false},         {"import", false, false},
-                              {"write-back in place", true, true},  {"import in place", false, true},
-                              {"write-back 2 steps", true, false, true}, {"import 2 steps", false, false, true}};
+    Operation operations[] = {{"write-back", Writer::WriteBack, false},
+                              {"import", Writer::PageImport, false},
+                              {"list import", Writer::ListImport, false},
+                              {"write-back in place", Writer::WriteBack, true},
+                              {"import in place", Writer::PageImport, true},
+                              {"list import in place", Writer::ListImport, true},
+                              {"write-back 2 steps", Writer::WriteBack, false, true},
+                              {"import 2 steps", Writer::PageImport, false, true}};
     for (Operation &op : operations) {
         if (!calibrate(options, op, folder)) {
             std::fprintf(stderr, "%s: the change does not run to its end on the fixture\n", op.name);
@@ -509,7 +519,8 @@ int main(int argc, char **argv)
                 static_cast<long long>(operations[0].states[0].size() / kRecordBytes), options.count);
     std::fflush(stdout);
 
-    const int wanted = (options.count + 5) / 6;
+    constexpr int kOperations = int(std::size(operations));
+    const int wanted = (options.count + kOperations - 1) / kOperations;
     const int maxRounds = wanted * 3;  // a machine too fast to hit gives up
     for (int round = 0; round < maxRounds; ++round) {
         bool more = false;
@@ -525,7 +536,7 @@ int main(int argc, char **argv)
 
     int kills = 0, old = 0, fresh = 0, failures = 0;
     for (const Operation &op : operations) {
-        std::printf("%-19s change %.1f ms (median of the latest): rounds %d, kills %d (old %d, "
+        std::printf("%-20s change %.1f ms (median of the latest): rounds %d, kills %d (old %d, "
                     "new %d), failures %d; ended before the kill %d; lock file left %d (empty %d), "
                     "other files left %d; backup after the kill whole %d, absent %d, temporary "
                     "files in its folder %d; rolled back at the next start %d; then a copy put over "
