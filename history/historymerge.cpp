@@ -88,12 +88,36 @@ storemessages::ReplayCounts countsOf(const std::vector<QByteArray> &versions, co
     // Words of one page and Latin text made one are named where the files
     // held them as several words; forms that only the histories knew as
     // several (made one by a write-back before) are joined without a word.
+    // Only the few texts the result made one are looked for in the files.
     QHash<std::pair<qint32, QString>, QSet<WordKey>> forms;
+    for (const replay::Replaced &r : result.replaced)
+        forms.insert({r.page, r.latin}, {});
+    struct JoinedWord
+    {
+        qint32 page;
+        QString latin;
+        QString german;
+    };
+    std::vector<JoinedWord> joinedWords;
+    for (const auto &[stays, other] : result.joined) {
+        const qsizetype at = wordkey::findWord(result.words, {stays, 0, {}});
+        if (at < 0)
+            continue;
+        const TWort &w = recordAt(result.words, at);
+        joinedWords.push_back({w.Lektion, ansi::toUnicode(w.Latein.text()), ansi::toUnicode(w.Deutsch.text())});
+        forms.insert({w.Lektion, joinedWords.back().latin}, {});
+    }
+    QSet<qint32> pages;
+    for (auto it = forms.cbegin(); it != forms.cend(); ++it)
+        pages.insert(it.key().first);
     for (const QByteArray &version : versions) {
-        for (qsizetype i = 0; i < version.size() / kRecordSize; ++i) {
+        for (qsizetype i = 0; !pages.isEmpty() && i < version.size() / kRecordSize; ++i) {
             const TWort &w = recordAt(version, i);
-            if (w.isWord())
-                forms[{w.Lektion, ansi::toUnicode(w.Latein.text())}].insert(wordkey::keyOf(w));
+            if (!w.isWord() || !pages.contains(w.Lektion))
+                continue;
+            const auto form = forms.find({w.Lektion, ansi::toUnicode(w.Latein.text())});
+            if (form != forms.end())
+                form->insert(wordkey::keyOf(w));
         }
     }
     const auto several = [&forms](qint32 page, const QString &latin) { return forms.value({page, latin}).size() > 1; };
@@ -102,16 +126,11 @@ storemessages::ReplayCounts countsOf(const std::vector<QByteArray> &versions, co
             counts.oneWord << pagefit::OneWord{r.latin, r.page, r.kept, r.dropped};
     }
     // Forms of one meaning made one word are named too.
-    for (const auto &[stays, other] : result.joined) {
-        const qsizetype at = wordkey::findWord(result.words, {stays, 0, {}});
-        if (at < 0)
-            continue;
-        const TWort &w = recordAt(result.words, at);
-        const QString latin = ansi::toUnicode(w.Latein.text());
-        if (several(w.Lektion, latin) && std::none_of(counts.oneWord.begin(), counts.oneWord.end(), [&](const pagefit::OneWord &one) {
-                return one.latin == latin && one.page == w.Lektion;
+    for (const JoinedWord &w : joinedWords) {
+        if (several(w.page, w.latin) && std::none_of(counts.oneWord.begin(), counts.oneWord.end(), [&](const pagefit::OneWord &one) {
+                return one.latin == w.latin && one.page == w.page;
             }))
-            counts.oneWord << pagefit::OneWord{latin, w.Lektion, ansi::toUnicode(w.Deutsch.text()), {}};
+            counts.oneWord << pagefit::OneWord{w.latin, w.page, w.german, {}};
     }
     for (const replay::Moved &m : result.moved)
         counts.moved << pagefit::Move{m.from, m.to, m.latin};
