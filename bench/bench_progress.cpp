@@ -18,6 +18,7 @@
 #include "lifetime.h"
 #include "listpdf.h"
 #include "listwords.h"
+#include "openingfigures.h"
 #include "progressinput.h"
 #include "progressreport.h"
 #include "progresswindow.h"
@@ -34,6 +35,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QtConcurrent>
 
 #include <cstdio>
 
@@ -67,6 +69,14 @@ private:
 
 int child(const QString &role, const QString &wordFile, int argc, char **argv)
 {
+    const QDate today = QDate::currentDate();
+    QFuture<progress::OpeningFigures> opening;
+    if (role != u"bare") {
+        // As the program does: the input read and the first figures worked out beside Qt's start.
+        opening = QtConcurrent::run([wordFile, today] {
+            return progress::openingFigures(progress::loadProgressInput(wordFile), today);
+        });
+    }
     QApplication app(argc, argv);
     QElapsedTimer since;
     since.start();
@@ -81,12 +91,12 @@ int child(const QString &role, const QString &wordFile, int argc, char **argv)
         dialog.show();
         return app.exec();
     }
-    progress::LoadedInput loaded = progress::loadProgressInput(wordFile);
+    ProgressWindow window(today);
+    window.showOpening(opening.takeResult());
     std::printf("loaded %.1f\n", since.nsecsElapsed() / 1e6);
     std::fflush(stdout);
-    ProgressWindow window(std::move(loaded.input), QDate::currentDate(), loaded.problem);
-    // As the program does: the due words are worked out beside the start.
-    DuePanel::addTo(window, wordFile, QDate::currentDate());
+    // The due words are worked out beside the start too.
+    DuePanel::addTo(window, wordFile, today);
     window.installEventFilter(&first);
     window.show();
     return app.exec();
@@ -95,7 +105,7 @@ int child(const QString &role, const QString &wordFile, int argc, char **argv)
 struct Start
 {
     double ms = -1;         // from the process start to the first paint
-    double loaded = 0;      // of it, until the word file and the history are read
+    double loaded = 0;      // of it, from QApplication until the window holds its figures
 };
 
 Start startOnce(const QString &role, const QString &wordFile)
@@ -183,7 +193,7 @@ int main(int argc, char **argv)
     }
     std::printf("start to the first paint, %d starts each (median, platform %s):\n", kStarts,
                 qgetenv("QT_QPA_PLATFORM").constData());
-    std::printf("  Lernverlauf on %d answers %.1f ms (of it from QApplication to the input read %.1f ms), "
+    std::printf("  Lernverlauf on %d answers %.1f ms (of it from QApplication to the window with its figures %.1f ms), "
                 "bare dialog %.1f ms\n",
                 int(lifetime.answers.size()), median(windows), median(loaded), median(bares));
     std::printf("  ratio %.2f (target <= 1.5)\n", median(ratios));
