@@ -4,8 +4,9 @@
 // - the start of the window with its figures against a bare Qt dialog of four
 //   buttons, each a program of its own started in turns (this executable in a
 //   child role), from the start of the process to its first painted window;
-//   the window's child reads the word file and its history folder as the
-//   program does;
+//   the window's child reads the word file and the answers (through the copy
+//   kept in the cache folder, as the program does from its second start on;
+//   the first start, which makes the copy, apart);
 // - the teacher's report (word file and history read, figures, PDF, synced
 //   save) against a plain read of the same files plus a synced write of the
 //   same PDF bytes; and, apart, the least PDF of one line of text against the
@@ -14,7 +15,9 @@
 //   bench_progress [FOLDER]
 #include "benchtiming.h"
 #include "duepanel.h"
+#include "historyfold.h"
 #include "historyfolder.h"
+#include "keptanswers.h"
 #include "lifetime.h"
 #include "listpdf.h"
 #include "listwords.h"
@@ -74,7 +77,7 @@ int child(const QString &role, const QString &wordFile, int argc, char **argv)
     if (role != u"bare") {
         // As the program does: the input read and the first figures worked out beside Qt's start.
         opening = QtConcurrent::run([wordFile, today] {
-            return progress::openingFigures(progress::loadProgressInput(wordFile), today);
+            return progress::openingFigures(progress::loadProgressInput(wordFile, progress::Answers::Kept), today);
         });
     }
     QApplication app(argc, argv);
@@ -176,20 +179,27 @@ int main(int argc, char **argv)
     const progress::ProgressInput lifetime = progress::generatedLifetime(today);
     progress::writeLifetime(lifetime, wordFile);
 
-    std::vector<double> windows, bares, ratios, loaded;
+    // The window with its answers kept in the cache folder, as from its
+    // second start on; and apart, the first start, which reads every history
+    // file whole and keeps the copy.
+    std::vector<double> windows, bares, firsts, ratios, firstRatios, loaded;
     startOnce(QStringLiteral("window"), wordFile);
     startOnce(QStringLiteral("bare"), wordFile);
     for (int i = 0; i < kStarts; ++i) {
         const Start window = startOnce(QStringLiteral("window"), wordFile);
         const Start bare = startOnce(QStringLiteral("bare"), wordFile);
-        if (window.ms < 0 || bare.ms < 0) {
+        QFile::remove(progress::keptAnswersPath(wordFile));
+        const Start first = startOnce(QStringLiteral("window"), wordFile);
+        if (window.ms < 0 || bare.ms < 0 || first.ms < 0) {
             std::printf("a start did not show its window\n");
             return 1;
         }
         windows.push_back(window.ms);
         bares.push_back(bare.ms);
+        firsts.push_back(first.ms);
         loaded.push_back(window.loaded);
         ratios.push_back(window.ms / bare.ms);
+        firstRatios.push_back(first.ms / bare.ms);
     }
     std::printf("start to the first paint, %d starts each (median, platform %s):\n", kStarts,
                 qgetenv("QT_QPA_PLATFORM").constData());
@@ -197,9 +207,11 @@ int main(int argc, char **argv)
                 "bare dialog %.1f ms\n",
                 int(lifetime.answers.size()), median(windows), median(loaded), median(bares));
     std::printf("  ratio %.2f (target <= 1.5)\n", median(ratios));
+    std::printf("  the first start, the answers read whole and kept: %.1f ms, ratio %.2f\n", median(firsts),
+                median(firstRatios));
 
     const auto report = [&] {
-        const progress::ProgressInput input = progress::readProgressInput(wordFile);
+        const progress::ProgressInput input = progress::readProgressInput(wordFile, progress::Answers::Kept);
         lists::saveFile(pdf, lists::pdfOfReport(progress::makeReport(input, QStringLiteral("Anna Muster"),
                                                                      today.addDays(-27), today)));
     };
@@ -227,5 +239,8 @@ int main(int argc, char **argv)
     }, baseline);
     std::printf("  of it fixed: a PDF of one line of text %.1f ms against the same baseline, ratio %.2f\n", least.work,
                 least.ratio);
+    // The copies kept in the cache folder for this temporary word file go with it.
+    QFile::remove(progress::keptAnswersPath(wordFile));
+    QFile::remove(schedule::cachePathFor(wordFile));
     return sink == -1;
 }

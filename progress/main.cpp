@@ -16,7 +16,7 @@ int main(int argc, char *argv[])
     // out, while Qt starts and the window is built: on two cores the two
     // overlap. Only read: the window never changes the word file.
     QFuture<progress::OpeningFigures> opening = QtConcurrent::run([wordFile, today] {
-        return progress::openingFigures(progress::loadProgressInput(wordFile), today);
+        return progress::openingFigures(progress::loadProgressInput(wordFile, progress::Answers::Kept), today);
     });
 
     QApplication app(argc, argv);
