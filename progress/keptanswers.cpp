@@ -8,12 +8,12 @@
 #include "historyrecord.h"
 
 #include <QDataStream>
-#include <QHash>
-#include <QSet>
-#include <QStringList>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QSet>
+#include <QStringList>
 #include <QTemporaryFile>
 
 #include <algorithm>
@@ -191,11 +191,11 @@ bool bringUpToDate(Kept &kept, const QString &folder)
             return false;
         if (gained->isEmpty())
             continue;
-        if (!kept.changed) {
+        if (!kept.read.empty()) {
             kept.own.assign(kept.read.begin(), kept.read.end());
             kept.read = {};
-            kept.changed = true;
         }
+        kept.changed = true;
         history::FileReading reading;
         quint32 previous = 0;
         bool inOrder = true;
@@ -390,14 +390,18 @@ bool addKeptAnswers(ProgressInput &input, const QString &wordFilePath)
         kept = files && !files->empty() ? keptFrom(*files) : std::nullopt;
         if (!kept) {
             // Nothing to keep: no history, or one only the whole reading tells.
-            file.close();
             file.remove();
             return addLearningHistory(input, files ? history::learningHistory(*files)
                                                    : history::readLearningHistory(wordFilePath));
         }
     }
-    if (kept->changed)
+    if (kept->changed) {
+        // Its answers are all its own now: the old copy is let go before it
+        // is replaced (a mapped file cannot be replaced everywhere).
+        Q_ASSERT(kept->read.empty());
+        file.close();
         keep(wordFilePath, *kept);
+    }
     return addTo(input, *kept);
 }
 
