@@ -4,8 +4,9 @@
 // - the start of the window with its figures against a bare Qt dialog of four
 //   buttons, each a program of its own started in turns (this executable in a
 //   child role), from the start of the process to its first painted window;
-//   the window's child reads the word file and its history folder as the
-//   program does;
+//   the window's child reads the word file and the answers (through the copy
+//   kept in the cache folder, as the program does from its second start on;
+//   the first start, which makes the copy, apart);
 // - the teacher's report (word file and history read, figures, PDF, synced
 //   save) against a plain read of the same files plus a synced write of the
 //   same PDF bytes; and, apart, the least PDF of one line of text against the
@@ -14,10 +15,13 @@
 //   bench_progress [FOLDER]
 #include "benchtiming.h"
 #include "duepanel.h"
+#include "historyfold.h"
 #include "historyfolder.h"
+#include "keptanswers.h"
 #include "lifetime.h"
 #include "listpdf.h"
 #include "listwords.h"
+#include "openingfigures.h"
 #include "progressinput.h"
 #include "progressreport.h"
 #include "progresswindow.h"
@@ -34,6 +38,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QtConcurrent>
 
 #include <cstdio>
 
@@ -67,6 +72,14 @@ private:
 
 int child(const QString &role, const QString &wordFile, int argc, char **argv)
 {
+    const QDate today = QDate::currentDate();
+    QFuture<progress::OpeningFigures> opening;
+    if (role != u"bare") {
+        // As the program does: the input read and the first figures worked out beside Qt's start.
+        opening = QtConcurrent::run([wordFile, today] {
+            return progress::openingFigures(progress::loadProgressInput(wordFile, progress::Answers::Kept), today);
+        });
+    }
     QApplication app(argc, argv);
     QElapsedTimer since;
     since.start();
@@ -81,12 +94,12 @@ int child(const QString &role, const QString &wordFile, int argc, char **argv)
         dialog.show();
         return app.exec();
     }
-    progress::LoadedInput loaded = progress::loadProgressInput(wordFile);
+    ProgressWindow window(today);
+    window.showOpening(opening.takeResult());
     std::printf("loaded %.1f\n", since.nsecsElapsed() / 1e6);
     std::fflush(stdout);
-    ProgressWindow window(std::move(loaded.input), QDate::currentDate(), loaded.problem);
-    // As the program does: the due words are worked out beside the start.
-    DuePanel::addTo(window, wordFile, QDate::currentDate());
+    // The due words are worked out beside the start too.
+    DuePanel::addTo(window, wordFile, today);
     window.installEventFilter(&first);
     window.show();
     return app.exec();
@@ -95,7 +108,7 @@ int child(const QString &role, const QString &wordFile, int argc, char **argv)
 struct Start
 {
     double ms = -1;         // from the process start to the first paint
-    double loaded = 0;      // of it, until the word file and the history are read
+    double loaded = 0;      // of it, from QApplication until the window holds its figures
 };
 
 Start startOnce(const QString &role, const QString &wordFile)
@@ -166,30 +179,39 @@ int main(int argc, char **argv)
     const progress::ProgressInput lifetime = progress::generatedLifetime(today);
     progress::writeLifetime(lifetime, wordFile);
 
-    std::vector<double> windows, bares, ratios, loaded;
+    // The window with its answers kept in the cache folder, as from its
+    // second start on; and apart, the first start, which reads every history
+    // file whole and keeps the copy.
+    std::vector<double> windows, bares, firsts, ratios, firstRatios, loaded;
     startOnce(QStringLiteral("window"), wordFile);
     startOnce(QStringLiteral("bare"), wordFile);
     for (int i = 0; i < kStarts; ++i) {
         const Start window = startOnce(QStringLiteral("window"), wordFile);
         const Start bare = startOnce(QStringLiteral("bare"), wordFile);
-        if (window.ms < 0 || bare.ms < 0) {
+        QFile::remove(progress::keptAnswersPath(wordFile));
+        const Start first = startOnce(QStringLiteral("window"), wordFile);
+        if (window.ms < 0 || bare.ms < 0 || first.ms < 0) {
             std::printf("a start did not show its window\n");
             return 1;
         }
         windows.push_back(window.ms);
         bares.push_back(bare.ms);
+        firsts.push_back(first.ms);
         loaded.push_back(window.loaded);
         ratios.push_back(window.ms / bare.ms);
+        firstRatios.push_back(first.ms / bare.ms);
     }
     std::printf("start to the first paint, %d starts each (median, platform %s):\n", kStarts,
                 qgetenv("QT_QPA_PLATFORM").constData());
-    std::printf("  Lernverlauf on %d answers %.1f ms (of it from QApplication to the input read %.1f ms), "
+    std::printf("  Lernverlauf on %d answers %.1f ms (of it from QApplication to the window with its figures %.1f ms), "
                 "bare dialog %.1f ms\n",
                 int(lifetime.answers.size()), median(windows), median(loaded), median(bares));
     std::printf("  ratio %.2f (target <= 1.5)\n", median(ratios));
+    std::printf("  the first start, the answers read whole and kept: %.1f ms, ratio %.2f\n", median(firsts),
+                median(firstRatios));
 
     const auto report = [&] {
-        const progress::ProgressInput input = progress::readProgressInput(wordFile);
+        const progress::ProgressInput input = progress::readProgressInput(wordFile, progress::Answers::Kept);
         lists::saveFile(pdf, lists::pdfOfReport(progress::makeReport(input, QStringLiteral("Anna Muster"),
                                                                      today.addDays(-27), today)));
     };
@@ -217,5 +239,8 @@ int main(int argc, char **argv)
     }, baseline);
     std::printf("  of it fixed: a PDF of one line of text %.1f ms against the same baseline, ratio %.2f\n", least.work,
                 least.ratio);
+    // The copies kept in the cache folder for this temporary word file go with it.
+    QFile::remove(progress::keptAnswersPath(wordFile));
+    QFile::remove(schedule::cachePathFor(wordFile));
     return sink == -1;
 }

@@ -99,7 +99,7 @@ int runReportCommand(const QStringList &arguments, QIODevice &output, QIODevice 
         return Refused;
     }
     try {
-        const progress::ProgressInput input = progress::readProgressInput(wordFile);
+        const progress::ProgressInput input = progress::readProgressInput(wordFile, progress::Answers::Kept);
         if (input.words.isEmpty()) {
             say(QStringLiteral("In „%1“ stehen keine Wörter; es wurde nichts geschrieben.").arg(wordFile));
             return Refused;

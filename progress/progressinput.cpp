@@ -6,6 +6,7 @@
 
 #include "computerid.h"
 #include "historyevents.h"
+#include "keptanswers.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -37,9 +38,15 @@ ProgressInput inputFromWordFile(const QString &wordFilePath)
     return input;
 }
 
-bool addLearningHistory(ProgressInput &input, const QString &wordFilePath)
+bool addLearningHistory(ProgressInput &input, const QString &wordFilePath, Answers from)
 {
-    const history::LearningHistory learned = history::readLearningHistory(wordFilePath);
+    if (from == Answers::Kept)
+        return addKeptAnswers(input, wordFilePath);
+    return addLearningHistory(input, history::readLearningHistory(wordFilePath));
+}
+
+bool addLearningHistory(ProgressInput &input, const history::LearningHistory &learned)
+{
     if (learned.answers.empty() && learned.countedBefore.isEmpty())
         return false;
     QHash<quint64, int> recorded;
@@ -58,23 +65,20 @@ bool addLearningHistory(ProgressInput &input, const QString &wordFilePath)
         answer.latinToGerman = entry.direction == history::Direction::LatinToGerman;
         ++recorded[entry.word];
     }
-    // A word stays "vor dem Verlauf" while its counters hold answers that no
-    // entry tells of: nothing is invented for them.
-    for (WordState &word : input.words) {
-        const int counted = word.richtig1 + word.richtig2 + word.richtig3 + word.falsch;
-        word.beforeHistory = learned.countersFromBeforeHistory(word.word) || counted > recorded.value(word.word);
-    }
+    for (WordState &word : input.words)
+        word.beforeHistory =
+            fromBeforeHistory(word, recorded.value(word.word), learned.countersFromBeforeHistory(word.word));
     return true;
 }
 
-ProgressInput readProgressInput(const QString &wordFilePath)
+ProgressInput readProgressInput(const QString &wordFilePath, Answers from)
 {
     ProgressInput input = inputFromWordFile(wordFilePath);
-    addLearningHistory(input, wordFilePath);
+    addLearningHistory(input, wordFilePath, from);
     return input;
 }
 
-LoadedInput loadProgressInput(const QString &wordFilePath)
+LoadedInput loadProgressInput(const QString &wordFilePath, Answers from)
 {
     LoadedInput loaded;
     if (!QFileInfo(wordFilePath).isFile()) {
@@ -83,7 +87,7 @@ LoadedInput loadProgressInput(const QString &wordFilePath)
         return loaded;
     }
     try {
-        loaded.input = readProgressInput(wordFilePath);
+        loaded.input = readProgressInput(wordFilePath, from);
     } catch (const FileError &error) {
         loaded.problem = error.description();
     }

@@ -4,6 +4,10 @@
 #include <QVector>
 #include <QtGlobal>
 
+namespace history {
+struct LearningHistory;
+}
+
 // What the learning history shows is built from: the words as the word file
 // holds them and the answers the computers recorded. The figures read only
 // this, so they run the same on a word file alone and on a full history.
@@ -48,14 +52,30 @@ struct ProgressInput
 // Throws FileError.
 ProgressInput inputFromWordFile(const QString &wordFilePath);
 
+// Where the answers come from: the history files, read whole, or the copy
+// of them kept in the user's cache folder and brought up to date with what
+// the files gained (keptanswers.h), for the programs that show them. Both
+// give the same answers.
+enum class Answers { FromFiles, Kept };
+
 // The answers the computers recorded in the history folder beside the word
 // file, added to `input`; the words they know lose their mark "vor dem
 // Verlauf" where the history holds all their answers. Returns false when
 // there is no history to read.
-bool addLearningHistory(ProgressInput &input, const QString &wordFilePath);
+bool addLearningHistory(ProgressInput &input, const QString &wordFilePath, Answers from = Answers::FromFiles);
+// The same from a history read already.
+bool addLearningHistory(ProgressInput &input, const history::LearningHistory &learned);
+
+// A word stays "vor dem Verlauf" while its counters hold answers that no
+// entry tells of (`recorded` entries do), or its history began with counts:
+// nothing is invented for them.
+inline bool fromBeforeHistory(const WordState &word, int recorded, bool countedBefore)
+{
+    return countedBefore || word.richtig1 + word.richtig2 + word.richtig3 + word.falsch > recorded;
+}
 
 // The word file with whatever history stands beside it. Throws FileError.
-ProgressInput readProgressInput(const QString &wordFilePath);
+ProgressInput readProgressInput(const QString &wordFilePath, Answers from = Answers::FromFiles);
 
 // The same for a window: a missing or unreadable word file gives an empty
 // input and a German sentence saying why.
@@ -64,6 +84,6 @@ struct LoadedInput
     ProgressInput input;
     QString problem;
 };
-LoadedInput loadProgressInput(const QString &wordFilePath);
+LoadedInput loadProgressInput(const QString &wordFilePath, Answers from = Answers::FromFiles);
 
 } // namespace progress

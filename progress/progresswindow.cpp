@@ -19,6 +19,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -26,8 +27,6 @@
 #include <limits>
 
 namespace {
-constexpr int kMissedShown = 20;
-
 QString days(int n)
 {
     return n == 1 ? QStringLiteral("1 Tag") : QStringLiteral("%1 Tage").arg(n);
@@ -35,22 +34,17 @@ QString days(int n)
 } // namespace
 
 ProgressWindow::ProgressWindow(progress::ProgressInput input, QDate today, const QString &problem, QWidget *parent)
-    : QWidget(parent), m_input(std::move(input)), m_today(today)
+    : ProgressWindow(today, parent)
+{
+    showOpening(progress::openingFigures({std::move(input), problem}, today));
+}
+
+ProgressWindow::ProgressWindow(QDate today, QWidget *parent) : QWidget(parent), m_today(today)
 {
     setWindowTitle(QStringLiteral("Lernverlauf"));
     buildLayout();
-    m_problem->setText(problem);
-    m_problem->setVisible(!problem.isEmpty());
-
-    qint32 lowest = 0, highest = 0;
-    for (int i = 0; i < m_input.words.size(); ++i) {
-        const qint32 page = m_input.words[i].page;
-        lowest = i == 0 ? page : qMin(lowest, page);
-        highest = i == 0 ? page : qMax(highest, page);
-    }
-    m_fromPage->setValue(lowest);
-    m_toPage->setValue(highest);
-    m_from->setDate(today.addDays(-27));
+    m_problem->hide();
+    m_from->setDate(progress::periodStart(today));
     m_to->setDate(today);
 
     connect(m_calendar, &ChartView::currentChanged, m_dayLabel, &QLabel::setText);
@@ -67,10 +61,29 @@ ProgressWindow::ProgressWindow(progress::ProgressInput input, QDate today, const
     connect(m_saveButton, &QPushButton::clicked, this, &ProgressWindow::saveReport);
     connect(m_printButton, &QPushButton::clicked, this, &ProgressWindow::printReport);
     connect(m_closeButton, &QPushButton::clicked, this, &QWidget::close);
+}
 
-    showCalendar();
-    showWeeks();
-    showMissed();
+void ProgressWindow::showOpening(progress::OpeningFigures opening)
+{
+    m_input = std::move(opening.loaded.input);
+    m_problem->setText(opening.loaded.problem);
+    m_problem->setVisible(!opening.loaded.problem.isEmpty());
+
+    qint32 lowest = 0, highest = 0;
+    for (int i = 0; i < m_input.words.size(); ++i) {
+        const qint32 page = m_input.words[i].page;
+        lowest = i == 0 ? page : qMin(lowest, page);
+        highest = i == 0 ? page : qMax(highest, page);
+    }
+    {
+        // The figures of all pages are at hand: nothing to work out again.
+        const QSignalBlocker fromBlocked(m_fromPage), toBlocked(m_toPage);
+        m_fromPage->setValue(lowest);
+        m_toPage->setValue(highest);
+    }
+    showCalendar(opening.calendar);
+    m_weeks->setBars(opening.weeks);
+    showMissedRows(opening.missed);
     resize(sizeHint().expandedTo(QSize(fontMetrics().height() * 48, 0)));
 }
 
@@ -218,9 +231,8 @@ void ProgressWindow::buildLayout()
     m_closeButton->setObjectName(QStringLiteral("closeButton"));
 }
 
-void ProgressWindow::showCalendar()
+void ProgressWindow::showCalendar(const progress::CalendarFigures &figures)
 {
-    const progress::CalendarFigures figures = progress::calendarFigures(m_input, m_today);
     m_calendar->setFigures(figures);
     const progress::DayFigures &today = figures.days.last();
     m_summary->setText(QStringLiteral("Heute %1 · Serie: %2 (längste: %3) · Diesen Monat an %4 geübt")
@@ -239,8 +251,12 @@ void ProgressWindow::showWeeks()
 void ProgressWindow::showMissed()
 {
     // Dates given the wrong way round still name one period.
-    const QVector<progress::MissedWord> missed = progress::mostMissed(
-        m_input, qMin(m_from->date(), m_to->date()), qMax(m_from->date(), m_to->date()), kMissedShown);
+    showMissedRows(progress::mostMissed(m_input, qMin(m_from->date(), m_to->date()),
+                                        qMax(m_from->date(), m_to->date()), progress::kMissedShown));
+}
+
+void ProgressWindow::showMissedRows(const QVector<progress::MissedWord> &missed)
+{
     m_missed->setRowCount(int(missed.size()));
     for (int row = 0; row < missed.size(); ++row) {
         const QStringList cells = progress::missedRow(missed[row]);

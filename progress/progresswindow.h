@@ -1,5 +1,6 @@
 #pragma once
 
+#include "openingfigures.h"
 #include "progressfigures.h"
 #include "progressreport.h"
 
@@ -25,11 +26,15 @@ class ProgressWindow : public QWidget
     Q_OBJECT
 
 public:
-    static constexpr int kWeeks = 26;
+    static constexpr int kWeeks = progress::kWeeksShown;
 
     // `problem` is shown above the figures when the input could not be read.
     ProgressWindow(progress::ProgressInput input, QDate today, const QString &problem = {},
                    QWidget *parent = nullptr);
+    // The window without figures yet: its controls are made while the
+    // figures are worked out elsewhere; `showOpening` shows them, once.
+    explicit ProgressWindow(QDate today, QWidget *parent = nullptr);
+    void showOpening(progress::OpeningFigures opening);
 
     progress::Report report() const;
 
@@ -38,9 +43,10 @@ public:
 
 private:
     void buildLayout();
-    void showCalendar();
+    void showCalendar(const progress::CalendarFigures &figures);
     void showWeeks();
     void showMissed();
+    void showMissedRows(const QVector<progress::MissedWord> &missed);
     void saveReport();
     void printReport();
 

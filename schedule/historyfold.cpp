@@ -8,12 +8,10 @@
 #include "historyrecord.h"
 #include "wordkey.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QStandardPaths>
 
 #include <algorithm>
 #include <cerrno>
@@ -26,41 +24,9 @@ namespace {
 
 constexpr quint32 kMagic = 0x5A465856;  // "VXFZ"
 constexpr quint32 kVersion = 1;
-constexpr qint64 kRecord = 32;
-// An entry takes at most 14 records; a tail is read from this far before the
-// folded end, so that an entry that was still being appended is read whole.
-constexpr qint64 kOverlap = 14 * kRecord;
-constexpr qint64 kFingerprintBlock = 4096;
 const QString kSuffix = QStringLiteral(".verlauf");
 
 static_assert(std::is_trivially_copyable_v<FoldedWord>);
-
-// A fast 64-bit hash, enough to tell a damaged or changed block: four lanes
-// of 8 bytes each, joined at the end.
-quint64 hashOf(const char *data, qint64 size, quint64 seed = 0x9E3779B97F4A7C15ull)
-{
-    constexpr quint64 kMultiplier = 0x9E3779B97F4A7C15ull, kMix = 0xC2B2AE3D27D4EB4Full;
-    quint64 lanes[4] = {seed, seed ^ kMix, seed + kMix, seed - kMultiplier};
-    qint64 i = 0;
-    for (; i + 32 <= size; i += 32) {
-        for (int l = 0; l < 4; ++l) {
-            quint64 w;
-            std::memcpy(&w, data + i + 8 * l, 8);
-            lanes[l] = (lanes[l] ^ (w * kMix)) * kMultiplier;
-            lanes[l] ^= lanes[l] >> 29;
-        }
-    }
-    quint64 h = ((lanes[0] * 3 + lanes[1]) * 5 + lanes[2]) * 7 + lanes[3];
-    for (; i < size; ++i)
-        h = (h ^ quint8(data[i])) * 0x100000001B3ull;
-    return h ^ quint64(size);
-}
-
-// The first record and the block before `size`: what an append leaves alone.
-quint64 fingerprintOf(const QByteArray &header, const QByteArray &blockBefore)
-{
-    return hashOf(blockBefore.constData(), blockBefore.size(), hashOf(header.constData(), header.size()));
-}
 
 bool validTime(double t)
 {
@@ -161,13 +127,6 @@ struct Reader
     }
 };
 
-QString absoluteOf(const QString &path)
-{
-    const QFileInfo info(path);
-    const QString canonical = info.canonicalFilePath();
-    return canonical.isEmpty() ? info.absoluteFilePath() : canonical;
-}
-
 QStringList historyNames(const QString &folder)
 {
     return QDir(folder).entryList({u'*' + kSuffix}, QDir::Files, QDir::Name);
@@ -217,9 +176,7 @@ HistoryFold foldAfresh(const QString &wordFilePath, const QVector<TWort> &words)
             continue;
         }
         QByteArray bytes = file.readAll();
-        const qint64 size = bytes.size();
-        const qint64 from = std::max(kRecord, size - kFingerprintBlock);
-        fold.files.push_back({name, size, fingerprintOf(bytes.left(kRecord), size > from ? bytes.mid(from) : QByteArray())});
+        fold.files.push_back(history::markOf(name, bytes));
         files.push_back({name, std::move(bytes)});
     }
     const history::Reading reading = history::read(files);
@@ -276,9 +233,7 @@ HistoryFold foldAfresh(const QString &wordFilePath, const QVector<TWort> &words)
 
 QString cachePathFor(const QString &wordFilePath)
 {
-    const QByteArray id = QCryptographicHash::hash(absoluteOf(wordFilePath).toUtf8(), QCryptographicHash::Sha1).toHex();
-    return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation)
-         + QStringLiteral("/vokabix2/faellig/") + QString::fromLatin1(id) + QStringLiteral(".zustand");
+    return history::cacheFileFor(wordFilePath, QStringLiteral("faellig"), QStringLiteral(".zustand"));
 }
 
 void keepFold(const QString &wordFilePath, const HistoryFold &fold)
@@ -287,7 +242,7 @@ void keepFold(const QString &wordFilePath, const HistoryFold &fold)
     out.put(kMagic);
     out.put(kVersion);
     out.put(quint32(sizeof(FoldedWord)));
-    out.put(absoluteOf(wordFilePath));
+    out.put(history::absoluteWordFilePath(wordFilePath));
     out.put(quint32(fold.files.size()));
     for (const FileMark &mark : fold.files) {
         out.put(mark.name);
@@ -314,7 +269,7 @@ void keepFold(const QString &wordFilePath, const HistoryFold &fold)
     }
     out.put(quint32(fold.words.size()));
     out.bytes.append(reinterpret_cast<const char *>(fold.words.data()), qsizetype(fold.words.size() * sizeof(FoldedWord)));
-    out.put(hashOf(out.bytes.constData(), out.bytes.size()));
+    out.put(history::hashOf(out.bytes.constData(), out.bytes.size()));
 
     const QString path = cachePathFor(wordFilePath);
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
@@ -344,11 +299,11 @@ std::optional<HistoryFold> readCache(const QString &wordFilePath)
                                     : file.readAll();
     quint64 sum;
     std::memcpy(&sum, bytes.constData() + bytes.size() - 8, 8);
-    if (hashOf(bytes.constData(), bytes.size() - 8) != sum)
+    if (history::hashOf(bytes.constData(), bytes.size() - 8) != sum)
         return std::nullopt;
     Reader in{bytes};
     if (in.get<quint32>() != kMagic || in.get<quint32>() != kVersion || in.get<quint32>() != sizeof(FoldedWord)
-        || in.text() != absoluteOf(wordFilePath))
+        || in.text() != history::absoluteWordFilePath(wordFilePath))
         return std::nullopt;
     HistoryFold fold;
     for (quint32 n = in.count(20); n > 0; --n)
@@ -400,33 +355,12 @@ std::optional<HistoryFold> foldFromCache(const QString &wordFilePath)
         FileMark &mark = fold.files[size_t(i)];
         if (mark.name != names[i])
             return std::nullopt;
-        QFile file(QDir(folder).filePath(names[i]));
-        if (!file.open(QIODevice::ReadOnly))
+        const std::optional<QByteArray> gained = history::gainedSince(QDir(folder).filePath(names[i]), mark);
+        if (!gained)
             return std::nullopt;
-        const qint64 size = file.size();
-        if (size < mark.size)
-            return std::nullopt;
-        const QByteArray header = file.read(kRecord);
-        const qint64 before = std::max(kRecord, mark.size - kFingerprintBlock);
-        QByteArray block;
-        if (mark.size > before && file.seek(before))
-            block = file.read(mark.size - before);
-        if (fingerprintOf(header, block) != mark.fingerprint)
-            return std::nullopt;
-        if (size == mark.size)
+        if (gained->isEmpty())
             continue;
-        const qint64 from = std::max(kRecord, (mark.size / kRecord) * kRecord - kOverlap);
-        if (!file.seek(from))
-            return std::nullopt;
-        const QByteArray tail = file.read(size - from);
-        const qint64 grown = from + tail.size();
-        const qint64 lastFrom = std::max(kRecord, grown - kFingerprintBlock);
-        QByteArray lastBlock;
-        if (grown > lastFrom && file.seek(lastFrom))
-            lastBlock = file.read(grown - lastFrom);
-        mark.size = grown;
-        mark.fingerprint = fingerprintOf(header, lastBlock);
-        tails.push_back({names[i], header + tail});
+        tails.push_back({names[i], *gained});
         fold.changed = true;
     }
     if (tails.empty())

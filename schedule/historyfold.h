@@ -1,5 +1,6 @@
 #pragma once
 
+#include "filemark.h"
 #include "fsrs.h"
 #include "historyevent.h"
 #include "twort.h"
@@ -34,14 +35,7 @@ struct FoldedWord
     bool countedBefore = false;          // counters from before its history
 };
 
-// Where each history file was read to: its name, size and a fingerprint of
-// its first record and of the block before that size.
-struct FileMark
-{
-    QString name;
-    qint64 size = 0;
-    quint64 fingerprint = 0;
-};
+using history::FileMark;
 
 struct HistoryFold
 {
