@@ -35,8 +35,9 @@ bool KeyAliases::unite(WordKey a, WordKey b)
 
 LearningHistory learningHistory(const std::vector<Event> &events)
 {
-    const KeyAliases aliases(events);
     LearningHistory history;
+    history.aliases = KeyAliases(events);
+    const KeyAliases &aliases = history.aliases;
     history.answers.reserve(size_t(std::count_if(events.begin(), events.end(),
                                                  [](const Event &e) { return e.kind == Kind::Answer; })));
     for (const Event &e : events) {

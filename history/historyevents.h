@@ -42,6 +42,9 @@ struct LearningHistory
 {
     std::vector<AnswerEntry> answers;  // in time order
     QSet<WordKey> countedBefore;       // words whose counters began above zero
+    // The key the answers name a word by: a word made one with another by a
+    // merge may stand in the word file under the other key.
+    KeyAliases aliases{{}};
 
     bool countersFromBeforeHistory(WordKey word) const { return countedBefore.contains(word); }
 };

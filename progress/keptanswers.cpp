@@ -364,7 +364,12 @@ bool addTo(ProgressInput &input, const Kept &kept)
         answer.outcome = a.outcome;
         answer.latinToGerman = history::Direction(a.direction) == history::Direction::LatinToGerman;
     }
+    history::KeyAliases aliases({});
+    for (const auto &[a, b] : kept.joined)
+        aliases.unite(a, b);
     for (WordState &word : input.words) {
+        // A word made one with another stands under the key its answers name.
+        word.word = aliases.of(word.word);
         const auto at = std::lower_bound(kept.recorded.begin(), kept.recorded.end(), std::pair<quint64, quint32>{word.word, 0});
         const int recorded = at != kept.recorded.end() && at->first == word.word ? int(at->second) : 0;
         word.beforeHistory = fromBeforeHistory(word, recorded,

@@ -49,6 +49,8 @@ bool addLearningHistory(ProgressInput &input, const history::LearningHistory &le
 {
     if (learned.answers.empty() && learned.countedBefore.isEmpty())
         return false;
+    for (WordState &word : input.words)
+        word.word = learned.aliases.of(word.word);
     QHash<quint64, int> recorded;
     // One text per computer, shared by all its answers.
     QHash<computerid::ComputerId, QString> computers;

@@ -26,7 +26,7 @@ struct AnswerRecord
 
 struct WordState
 {
-    quint64 word = 0;
+    quint64 word = 0;  // as AnswerRecord::word; for a word a merge made one, the key its answers name
     qint32 page = 0;
     QString latin;
     QString german;

@@ -29,11 +29,10 @@ public:
 
     void add(const TWort &w, qint64 record)
     {
-        const quint64 key = wordkey::keyOf(w);
         const quint64 place = quint64(plan.size());
-        keys.append(key);
+        keys.append(wordkey::keyOf(w));
         places.append(record);
-        const qsizetype at = m_fold.indexOf(key, m_hint + 1);
+        const qsizetype at = m_fold.indexOf(m_fold.keyOf(w), m_hint + 1);
         if (at >= 0)
             m_hint = at;
         // Words that share a stamp (old files): the first has the answers.

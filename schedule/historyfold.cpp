@@ -149,6 +149,19 @@ qsizetype HistoryFold::indexOf(quint64 key, qsizetype hint) const
     return it != m_byKey.cend() && it->first == key ? qsizetype(it->second) : -1;
 }
 
+quint64 HistoryFold::keyOf(const TWort &word) const
+{
+    const quint64 own = wordkey::keyOf(word);
+    if (joined.empty())
+        return own;
+    if (!m_aliases) {
+        m_aliases.emplace(std::vector<history::Event>{});
+        for (const auto &[a, b] : joined)
+            m_aliases->unite(a, b);
+    }
+    return m_aliases->of(own);
+}
+
 bool sameState(const MemoryState &a, const MemoryState &b)
 {
     return a.stability == b.stability && a.difficulty == b.difficulty && a.lastAnswer == b.lastAnswer
@@ -216,7 +229,7 @@ HistoryFold foldAfresh(const QString &wordFilePath, const QVector<TWort> &words)
     };
     fold.words.reserve(size_t(byKey.size()));
     for (const TWort &word : words) {
-        const auto it = byKey.find(wordkey::keyOf(word));
+        const auto it = byKey.find(fold.keyOf(word));
         if (it != byKey.end()) {
             fill(*it, &word);
             byKey.erase(it);

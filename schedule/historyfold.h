@@ -3,6 +3,7 @@
 #include "filemark.h"
 #include "fsrs.h"
 #include "historyevent.h"
+#include "historyevents.h"
 #include "twort.h"
 
 #include <QByteArray>
@@ -52,9 +53,13 @@ struct HistoryFold
     // the index of all keys is made at the first search that needs it.
     qsizetype indexOf(quint64 key, qsizetype hint = -1) const;
     // After every change of `words`: the index is made again when needed.
-    void index() { m_indexed = false; }
+    void index() { m_indexed = false; m_aliases.reset(); }
+    // The key a word's answers are folded under: its own, or for a word a
+    // merge made one with another, the key the answers of both name.
+    quint64 keyOf(const TWort &word) const;
 
 private:
+    mutable std::optional<history::KeyAliases> m_aliases;
     mutable std::vector<std::pair<quint64, quint32>> m_byKey;  // key, place; by key
     mutable bool m_indexed = false;
 };

@@ -6,6 +6,7 @@
 #include "progressinput.h"
 
 #include "historyfolder.h"
+#include "wordentries.h"
 #include "records.h"
 #include "testfolder.h"
 #include "wordkey.h"
@@ -92,6 +93,8 @@ private slots:
     void sameAsTheFiles();
     void onlyWhatTheFilesGainedIsRead();
     void noCacheFolder();
+    void joinedWordHasItsAnswers_data();
+    void joinedWordHasItsAnswers();
 };
 
 void TestKeptAnswers::sameAsTheFiles_data()
@@ -210,6 +213,48 @@ void TestKeptAnswers::noCacheFolder()
     qputenv("XDG_CACHE_HOME", QFile::encodeName(folder.file(QStringLiteral("kein-ordner"))));
     QCOMPARE(linesOf(readProgressInput(kWordFile, Answers::Kept)), linesOf(readProgressInput(kWordFile)));
     QVERIFY(!QFile::exists(keptAnswersPath(kWordFile)));
+}
+
+void TestKeptAnswers::joinedWordHasItsAnswers_data()
+{
+    QTest::addColumn<bool>("kept");
+    QTest::newRow("from_the_files") << false;
+    QTest::newRow("through_the_kept_copy") << true;
+}
+
+// A word entered on two computers, made one by a merge that kept the later
+// form: the file holds that form, whose key is not the smaller of the two,
+// and every answer of both forms is its own.
+void TestKeptAnswers::joinedWordHasItsAnswers()
+{
+    QFETCH(bool, kept);
+    TestFolder folder;
+    const TWort atHome = testWord(3, "amicus", "Freund", 46000.5);
+    const TWort begunAtSchool = testWord(3, "amicus", "Freund, Bekannter", 46005.5);
+    TWort atSchool = begunAtSchool;
+    atSchool.Richtig1 = 2;
+    atSchool.Falsch = 1;
+    QVERIFY(wordkey::keyOf(atSchool) > wordkey::keyOf(atHome));
+    folder.write(kWordFile, fileBytes({atSchool}));
+    history::Event joined;
+    joined.kind = history::Kind::Joined;
+    joined.key = wordkey::keyOf(atSchool);
+    joined.otherKey = wordkey::keyOf(atHome);
+    joined.time = 46020;
+    history::appendAndSync(kWordFile, kHome,
+                           {history::entryFor(history::Kind::Created, atHome, 46000.5), answer(atHome, 46010, 1),
+                            answer(atHome, 46011, 1), joined},
+                           46020);
+    history::appendAndSync(kWordFile, kSchool,
+                           {history::entryFor(history::Kind::Created, begunAtSchool, 46005.5), answer(atSchool, 46012, 4)},
+                           46012);
+
+    const ProgressInput input = readProgressInput(kWordFile, kept ? Answers::Kept : Answers::FromFiles);
+    QCOMPARE(input.words.size(), 1);
+    QCOMPARE(input.answers.size(), 3);
+    for (const AnswerRecord &a : input.answers)
+        QCOMPARE(a.word, input.words.first().word);
+    QVERIFY(!input.words.first().beforeHistory);
 }
 
 QTEST_GUILESS_MAIN(TestKeptAnswers)

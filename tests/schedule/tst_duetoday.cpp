@@ -7,6 +7,7 @@
 #include "historyfolder.h"
 #include "records.h"
 #include "testfolder.h"
+#include "wordentries.h"
 #include "wordkey.h"
 
 #include <QRandomGenerator>
@@ -176,6 +177,44 @@ private slots:
             latin << QString::fromLatin1(w.Latein.text());
         latin.sort();
         QCOMPARE(latin, (QStringList{"amicus", "bellum", "civis", "equus"}));
+    }
+
+    // A word entered on two computers and made one by a merge that kept the
+    // later form, whose key is not the smaller: the answers of both forms are
+    // its own. Failed yesterday, it is due today; its counters alone (asked
+    // today) would not make it due.
+    void joinedWordKeepsItsAnswers()
+    {
+        TestFolder folder;
+        const QString wordFile = folder.file(QStringLiteral("vokabix2.dat"));
+        const TWort atHome = testWord(12, "amicus", "Freund", at(-40));
+        const TWort begunAtSchool = testWord(12, "amicus", "Freund, Bekannter", at(-35));
+        TWort atSchool = begunAtSchool;
+        atSchool.Richtig1 = 2;
+        atSchool.Falsch = 1;
+        atSchool.Gefragt = atSchool.Geuebt = at(0, 0.1);
+        QVERIFY(wordkey::keyOf(atSchool) > wordkey::keyOf(atHome));
+        folder.write(QStringLiteral("vokabix2.dat"), fileBytes({atSchool}));
+        history::Event joined;
+        joined.kind = history::Kind::Joined;
+        joined.key = wordkey::keyOf(atSchool);
+        joined.otherKey = wordkey::keyOf(atHome);
+        joined.time = at(0);
+        history::appendAndSync(wordFile, kHome,
+                               {history::entryFor(history::Kind::Created, atHome, at(-40)), answer(atHome, -30, 1),
+                                answer(atHome, -20, 1), joined},
+                               at(0));
+        history::appendAndSync(wordFile, kSchool,
+                               {history::entryFor(history::Kind::Created, begunAtSchool, at(-35)),
+                                answer(atSchool, -1, history::kFailed)},
+                               at(-1));
+
+        for (int reading = 0; reading < 2; ++reading) {  // made afresh, then from the cache
+            const DueToday due = readDueToday(wordFile, kToday);
+            QCOMPARE(due.records.size(), 1);
+            QCOMPARE(due.records.first().Latein.text(), QByteArray("amicus"));
+            QVERIFY(!due.due.first().seeded);
+        }
     }
 
     // The fold kept in the cache and brought up to date with what the
