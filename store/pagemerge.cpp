@@ -344,6 +344,11 @@ writeback::Changes rebase(const QByteArray &file, const std::vector<TWort> &load
 
     // A Latin text that came into a page from the file, held by a word of the
     // pupil too: one word, the pupil's, with the other's practice.
+    const auto joinedWord = [&report](const TWort &stays, const TWort &joined) {
+        const std::pair<quint64, quint64> keys{wordkey::keyOf(stays), wordkey::keyOf(joined)};
+        if (keys.first != keys.second && !report.joinedWords.contains(keys))
+            report.joinedWords.append(keys);
+    };
     const auto loadedOnPage = [&](const TWort &r) {
         return std::any_of(loaded.begin(), loaded.end(), [&](const TWort &o) { return sameLatinOnPage(o, r); });
     };
@@ -360,6 +365,7 @@ writeback::Changes rebase(const QByteArray &file, const std::vector<TWort> &load
             addPractice(into->record, w.record);
             w.gone = true;
             joinedPages.insert(w.record.Lektion);
+            joinedWord(into->record, w.record);
         }
     }
     for (const qsizetype at : now.arrivedOnPage()) {
@@ -370,6 +376,7 @@ writeback::Changes rebase(const QByteArray &file, const std::vector<TWort> &load
             addPractice(into->record, other);
             removed.push_back(other);
             joinedPages.insert(other.Lektion);
+            joinedWord(into->record, other);
         }
     }
 

@@ -48,6 +48,9 @@ struct Report
 {
     QList<qint32> joinedPages;  // pages where the file's newer state met the pupil's changes, ascending
     QList<Moved> moved;
+    // Words made one: the key of the pupil's word, which stays, and of the
+    // word joined into it (wordkey).
+    QList<std::pair<quint64, quint64>> joinedWords;
 };
 
 // The pupil's changes from `loaded` (the snapshot) to `working`, set onto the

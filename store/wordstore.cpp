@@ -290,10 +290,12 @@ void WordStore::SpeichereWoerter()
             // What the file holds now, read under the lock: a change that
             // landed since the load is joined, never undone.
             readWholeRecords(Wortdatei.path(), m_fileNow);
+            writeback::Changes changes = pagemerge::rebase(m_fileNow, old, work, m_wholePage, report);
+            m_joinedNow = report.joinedWords;
             if (growWith)
                 growWith(change);
             WriteBackOutput out(change);
-            consistencyFaults = writeback::apply(m_fileNow, pagemerge::rebase(m_fileNow, old, work, m_wholePage, report), out);
+            consistencyFaults = writeback::apply(m_fileNow, std::move(changes), out);
             if (out.finish()) {
                 change.commit();
                 if (saved)

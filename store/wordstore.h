@@ -37,8 +37,10 @@ public:
     // first byte; `saved` follows once that change is committed.
     std::function<void(FileChange &)> growWith;
     // The word file's records as the write-back under way found them, before
-    // it writes: for `growWith`.
+    // it writes, and the words it makes one with words the file gained
+    // meanwhile (the pupil's key, the other's): for `growWith`.
     const QByteArray &fileBeforeWriteBack() const { return m_fileNow; }
+    const QList<std::pair<quint64, quint64>> &joinedInWriteBack() const { return m_joinedNow; }
     std::function<void()> saved;
 
     // How long a change waits for the lock of another program (the importer)
@@ -93,6 +95,7 @@ private:
     // the next one, since a new block of the file's size costs the system a
     // page fault per 4 KB each time.
     QByteArray m_fileNow;
+    QList<std::pair<quint64, quint64>> m_joinedNow;
 };
 
 // Appends records to a word file as one change (FileChange: lock, recovery,

@@ -3,12 +3,14 @@
 // history file, however many answers it carries; and a word from before the
 // history begins it once, with the counters it had before the run.
 #include "computerid.h"
+#include "historyevents.h"
 #include "historyfolder.h"
 #include "wordentries.h"
 #include "osfile.h"
 #include "records.h"
 #include "testfolder.h"
 #include "trainerhistory.h"
+#include "wordkey.h"
 #include "wordstore.h"
 
 #include <QStandardPaths>
@@ -137,6 +139,52 @@ private slots:
         QCOMPARE(answers, 3);
         QCOMPARE(begun.value(wordkey::keyOf(first)), 1);
         QCOMPARE(begun.value(wordkey::keyOf(second)), 1);
+    }
+
+    // A word the pupil entered that another computer gave the page meanwhile
+    // is made one by the write-back, and this computer's history says so:
+    // the other computer's answers are that word's from then on.
+    void wordMadeOneIsJoined()
+    {
+        TestFolder folder;
+        const QString path = folder.file("vokabix2.dat");
+        const TWort amicus = testWord(5, "amicus", "Freund", 45000.5);
+        folder.write("vokabix2.dat", fileBytes({amicus}));
+        WordStore store(path);
+        QVERIFY(store.openAtStart());
+        TrainerHistory history(store);
+        store.LadeLektion(5);
+        const TWort mine = testWord(5, "bellum", "Krieg", 46000.5);
+        store.Woerter[store.Anzahl++] = mine;
+
+        const TWort begunThere = testWord(5, "bellum", "Krieg", 46000.7);
+        TWort theirs = begunThere;
+        theirs.Richtig1 = 1;
+        folder.write("vokabix2.dat", fileBytes({amicus, theirs}));
+        history::Event answered;
+        answered.kind = history::Kind::Answer;
+        answered.key = wordkey::keyOf(theirs);
+        answered.time = 46000.8;
+        answered.outcome = 1;
+        history::appendAndSync(path, 0x3333cccc4444ddddULL,
+                               {history::entryFor(history::Kind::Created, begunThere, 46000.7), answered}, 46000.8);
+        store.SpeichereWoerter();
+
+        // One bellum, the pupil's, with the practice it had there.
+        const QByteArray file = folder.read("vokabix2.dat");
+        QCOMPARE(file.size(), 2 * kRecordSize);
+        const TWort &bellum = *reinterpret_cast<const TWort *>(file.constData() + kRecordSize);
+        QCOMPARE(wordkey::keyOf(bellum), wordkey::keyOf(mine));
+        QCOMPARE(int(bellum.Richtig1), 1);
+        const history::Reading reading = history::read(history::folderFor(path));
+        const auto joined = std::find_if(reading.events.begin(), reading.events.end(),
+                                         [](const history::Event &e) { return e.kind == history::Kind::Joined; });
+        QVERIFY(joined != reading.events.end());
+        QCOMPARE(joined->key, wordkey::keyOf(mine));
+        QCOMPARE(joined->otherKey, wordkey::keyOf(theirs));
+        const history::LearningHistory learned = history::learningHistory(reading.events);
+        QCOMPARE(learned.answers.size(), size_t(1));
+        QCOMPARE(learned.answers.front().word, learned.aliases.of(wordkey::keyOf(mine)));
     }
 };
 

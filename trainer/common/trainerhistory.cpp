@@ -92,6 +92,16 @@ TrainerHistory::TrainerHistory(WordStore &store) : m_store(store)
             editsOf(m_store.AlteWoerter, m_store.AlteAnzahl, m_store.Woerter, m_store.Anzahl, now);
         m_inChange = m_pending.size();
         events.insert(events.end(), m_pending.begin(), m_pending.end());
+        // Words the write-back makes one with words another computer gave the
+        // page meanwhile: their answers are one word's from now on.
+        for (const auto &[stays, joinedInto] : m_store.joinedInWriteBack()) {
+            history::Event joined;
+            joined.kind = history::Kind::Joined;
+            joined.key = stays;
+            joined.otherKey = joinedInto;
+            joined.time = now;
+            events.push_back(joined);
+        }
         // Where the user's settings folder takes no id, the trainer works on without a history.
         const std::optional<history::ComputerId> computer = computerid::thisComputerOnce();
         if (events.empty() || !computer)
