@@ -16,6 +16,12 @@ KeyAliases::KeyAliases(const std::vector<Event> &events)
     }
 }
 
+KeyAliases::KeyAliases(const std::vector<std::pair<WordKey, WordKey>> &joined)
+{
+    for (const auto &[a, b] : joined)
+        unite(a, b);
+}
+
 WordKey KeyAliases::of(WordKey key) const
 {
     for (auto it = m_parent.find(key); it != m_parent.end(); it = m_parent.find(key))
@@ -87,10 +93,9 @@ LearningHistory learningHistory(const std::vector<NamedBytes> &files)
         std::sort(answers.begin(), answers.end());
     }
     LearningHistory history = learningHistory(others.events);
-    const KeyAliases aliases(others.events);
     history.answers.reserve(answers.size());
     for (Answer &a : answers) {
-        a.entry.word = aliases.of(a.entry.word);
+        a.entry.word = history.aliases.of(a.entry.word);
         history.answers.push_back(a.entry);
     }
     return history;

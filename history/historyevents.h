@@ -19,7 +19,10 @@ namespace history {
 class KeyAliases
 {
 public:
+    KeyAliases() = default;
     explicit KeyAliases(const std::vector<Event> &events);
+    // From the pairs of keys `Joined` entries named.
+    explicit KeyAliases(const std::vector<std::pair<WordKey, WordKey>> &joined);
     WordKey of(WordKey key) const;
     // False when the two are one already.
     bool unite(WordKey a, WordKey b);
@@ -44,7 +47,7 @@ struct LearningHistory
     QSet<WordKey> countedBefore;       // words whose counters began above zero
     // The key the answers name a word by: a word made one with another by a
     // merge may stand in the word file under the other key.
-    KeyAliases aliases{{}};
+    KeyAliases aliases;
 
     bool countersFromBeforeHistory(WordKey word) const { return countedBefore.contains(word); }
 };

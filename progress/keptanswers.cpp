@@ -178,9 +178,7 @@ bool bringUpToDate(Kept &kept, const QString &folder)
     const QStringList names = QDir(folder).entryList({kHistoryFiles}, QDir::Files, QDir::Name);
     if (size_t(names.size()) != kept.files.size())
         return false;
-    history::KeyAliases aliases({});
-    for (const auto &[a, b] : kept.joined)
-        aliases.unite(a, b);
+    const history::KeyAliases aliases(kept.joined);
     const size_t before = kept.answers().size();
     for (size_t i = 0; i < kept.files.size(); ++i) {
         history::FileMark &mark = kept.files[i];
@@ -364,9 +362,7 @@ bool addTo(ProgressInput &input, const Kept &kept)
         answer.outcome = a.outcome;
         answer.latinToGerman = history::Direction(a.direction) == history::Direction::LatinToGerman;
     }
-    history::KeyAliases aliases({});
-    for (const auto &[a, b] : kept.joined)
-        aliases.unite(a, b);
+    const history::KeyAliases aliases(kept.joined);
     for (WordState &word : input.words) {
         // A word made one with another stands under the key its answers name.
         word.word = aliases.of(word.word);

@@ -107,16 +107,16 @@ DueToday readDueToday(const QString &wordFilePath, const QDate &today, int cap)
         }
         if (!fold || built->spoiled) {
             QVector<TWort> words;
-            QList<qint64> records;
+            QList<qint64> places;
             scanned = forEachPlacedWordIn(wordFilePath, {}, [&](const TWort &w, qint64 record) {
                 words.append(w);
-                records.append(record);
+                places.append(record);
             });
             fold = foldAfresh(wordFilePath, words);
             built.emplace(*fold, words.size());
             result.pages.clear();
             for (qsizetype i = 0; i < words.size(); ++i) {
-                built->add(words[i], records[i]);
+                built->add(words[i], places[i]);
                 result.pages.append(words[i].Lektion);
             }
         }

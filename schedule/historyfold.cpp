@@ -151,15 +151,9 @@ qsizetype HistoryFold::indexOf(quint64 key, qsizetype hint) const
 
 quint64 HistoryFold::keyOf(const TWort &word) const
 {
-    const quint64 own = wordkey::keyOf(word);
-    if (joined.empty())
-        return own;
-    if (!m_aliases) {
-        m_aliases.emplace(std::vector<history::Event>{});
-        for (const auto &[a, b] : joined)
-            m_aliases->unite(a, b);
-    }
-    return m_aliases->of(own);
+    if (!m_aliases)
+        m_aliases.emplace(joined);
+    return m_aliases->of(wordkey::keyOf(word));
 }
 
 bool sameState(const MemoryState &a, const MemoryState &b)
@@ -380,15 +374,7 @@ std::optional<HistoryFold> foldFromCache(const QString &wordFilePath)
         return cached;
 
     const history::Reading reading = history::read(tails);
-    std::vector<history::Event> aliasEntries;
-    for (const auto &[a, b] : fold.joined) {
-        history::Event e;
-        e.kind = history::Kind::Joined;
-        e.key = a;
-        e.otherKey = b;
-        aliasEntries.push_back(e);
-    }
-    const history::KeyAliases aliases(aliasEntries);
+    const history::KeyAliases aliases(fold.joined);
     // The few words a day's answers touch are found in one pass over the
     // fold rather than by sorting all its keys.
     std::unordered_map<quint64, qsizetype> touched;

@@ -62,6 +62,8 @@ void forEachWordIn(const QString &wordFilePath, const QList<qint32> &pages,
 
 QVector<TWort> readRecordsAt(const QString &wordFilePath, const QList<qint64> &places, qint64 *records)
 {
+    // A change in place that began since the scan is waited for, as the scan did.
+    FileChange::settleBeforeReading(wordFilePath);
     const osfile::Handle file = openToRead(wordFilePath);
     const auto closeFile = qScopeGuard([file] { osfile::close(file); });
     QVector<TWort> read(places.size());
