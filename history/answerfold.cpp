@@ -6,29 +6,17 @@
 #include <QFile>
 
 #include <algorithm>
+#include <bit>
 #include <set>
 #include <tuple>
 
 namespace history {
+namespace {
 
-void AnswerFold::take(const Event &answer)
-{
-    ++answered[answer.outcome - 1];
-    if (timeOrder(answer.time) > timeOrder(lastAnswer))
-        lastAnswer = answer.time;
-    if (answer.outcome != 1 && timeOrder(answer.time) > timeOrder(lastMiss))
-        lastMiss = answer.time;
-    const Latest mine{answer.computer, timeOrder(answer.time), answer.sequence};
-    const auto of = std::find_if(latest.begin(), latest.end(),
-                                 [&](const Latest &l) { return l.computer == answer.computer; });
-    if (of == latest.end())
-        latest.push_back(mine);
-    else if (std::tie(mine.time, mine.sequence) > std::tie(of->time, of->sequence))
-        *of = mine;
-}
+using AnswerTo = std::function<void(const AnswerSeen &, ComputerId)>;
 
-bool readApart(const std::vector<NamedBytes> &files, const std::function<void(const Event &)> &answer,
-               Reading &others)
+// The files read apart, each answer handed to `answer` with its computer.
+bool readEach(const std::vector<NamedBytes> &files, const AnswerTo &answer, Reading &others)
 {
     std::set<ComputerId> seen;
     for (const NamedBytes &file : files) {
@@ -36,18 +24,21 @@ bool readApart(const std::vector<NamedBytes> &files, const std::function<void(co
         FileReading one;
         quint32 previous = 0;
         bool inOrder = true;
-        decodeInto(file.bytes, one, [&](const Event &e) {
-            inOrder = inOrder && e.sequence > previous;
-            previous = e.sequence;
-            if (e.kind != Kind::Answer)
+        const auto next = [&](quint32 sequence) {
+            inOrder = inOrder && sequence > previous;
+            previous = sequence;
+        };
+        decodeInto(
+            file.bytes, one,
+            [&](const Event &e) {
+                next(e.sequence);
                 return true;
-            if (const std::optional<ComputerId> computer = one.computer ? one.computer : named) {
-                Event mine = e;
-                mine.computer = *computer;
-                answer(mine);
-            }
-            return false;
-        });
+            },
+            [&](const AnswerSeen &a) {
+                next(a.sequence);
+                if (const std::optional<ComputerId> computer = one.computer ? one.computer : named)
+                    answer(a, *computer);
+            });
         const std::optional<ComputerId> computer = one.computer ? one.computer : named;
         if (!computer)
             continue;  // `read` names it; nothing in it can be told apart
@@ -66,12 +57,136 @@ bool readApart(const std::vector<NamedBytes> &files, const std::function<void(co
     return true;
 }
 
+// A lifetime's answers folded word by word. A word's fold is found in a
+// table of open addressing in a step or two; each computer's latest answer
+// is noted per word while its file is read and folded in once it changes.
+class FoldTable
+{
+public:
+    void take(const AnswerSeen &a, ComputerId computer)
+    {
+        if (computer != m_computer)
+            endComputer();
+        m_computer = computer;
+        Slot &slot = slotFor(a.key);
+        AnswerFold &fold = slot.fold;
+        ++fold.answered[a.outcome - 1];
+        const quint64 time = timeOrder(a.time);
+        if (time > timeOrder(fold.lastAnswer))
+            fold.lastAnswer = a.time;
+        if (a.outcome != 1 && time > timeOrder(fold.lastMiss))
+            fold.lastMiss = a.time;
+        if (!slot.touched) {
+            slot.touched = true;
+            slot.latest = {computer, time, a.sequence};
+            m_touched.push_back(&slot - m_slots.data());
+        } else if (std::tie(time, a.sequence) > std::tie(slot.latest.time, slot.latest.sequence)) {
+            slot.latest = {computer, time, a.sequence};
+        }
+    }
+
+    QHash<WordKey, AnswerFold> result()
+    {
+        endComputer();
+        QHash<WordKey, AnswerFold> folds;
+        folds.reserve(qsizetype(m_slots.size()));
+        for (Slot &slot : m_slots)
+            folds.insert(slot.key, std::move(slot.fold));
+        return folds;
+    }
+
+private:
+    struct Slot
+    {
+        WordKey key = 0;
+        AnswerFold fold;
+        AnswerFold::Latest latest;  // of the computer read now
+        bool touched = false;
+    };
+
+    // The product's top bits: every bit of the key counts there.
+    size_t placeOf(WordKey key) const { return size_t((key * 0x9E3779B97F4A7C15ull) >> m_shift); }
+
+    Slot &slotFor(WordKey key)
+    {
+        if (m_slots.size() * 2 >= m_places.size())
+            grow();
+        const size_t mask = m_places.size() - 1;
+        for (size_t at = placeOf(key);; at = (at + 1) & mask) {
+            const qint32 index = m_places[at];
+            if (index < 0) {
+                m_places[at] = qint32(m_slots.size());
+                m_slots.push_back({key, {}, {}, false});
+                return m_slots.back();
+            }
+            if (m_slots[size_t(index)].key == key)
+                return m_slots[size_t(index)];
+        }
+    }
+
+    void grow()
+    {
+        m_places.assign(std::max<size_t>(1024, m_places.size() * 2), -1);
+        m_shift = 64 - std::countr_zero(m_places.size());
+        const size_t mask = m_places.size() - 1;
+        for (size_t i = 0; i < m_slots.size(); ++i) {
+            size_t at = placeOf(m_slots[i].key);
+            while (m_places[at] >= 0)
+                at = (at + 1) & mask;
+            m_places[at] = qint32(i);
+        }
+    }
+
+    // The latest answer of each word the computer read now answered.
+    void endComputer()
+    {
+        for (const qsizetype index : m_touched) {
+            Slot &slot = m_slots[size_t(index)];
+            std::vector<AnswerFold::Latest> &latest = slot.fold.latest;
+            const auto of = std::find_if(latest.begin(), latest.end(),
+                                         [&](const AnswerFold::Latest &l) { return l.computer == m_computer; });
+            if (of == latest.end())
+                latest.push_back(slot.latest);
+            else if (std::tie(slot.latest.time, slot.latest.sequence) > std::tie(of->time, of->sequence))
+                *of = slot.latest;
+            slot.touched = false;
+        }
+        m_touched.clear();
+    }
+
+    std::vector<qint32> m_places;  // index into m_slots, -1: free
+    int m_shift = 64;
+    std::vector<Slot> m_slots;
+    std::vector<qsizetype> m_touched;
+    ComputerId m_computer = 0;
+};
+
+} // namespace
+
+bool readApart(const std::vector<NamedBytes> &files, const std::function<void(const Event &)> &answer,
+               Reading &others)
+{
+    return readEach(files, [&](const AnswerSeen &a, ComputerId computer) {
+        Event e;
+        e.computer = computer;
+        e.sequence = a.sequence;
+        e.key = a.key;
+        e.time = a.time;
+        e.page = a.page;
+        e.outcome = a.outcome;
+        e.direction = a.direction;
+        answer(e);
+    }, others);
+}
+
 std::optional<FoldedReading> readFolded(const std::vector<NamedBytes> &files)
 {
-    FoldedReading folded;
+    FoldTable table;
     Reading others;
-    if (!readApart(files, [&](const Event &answer) { folded.answers[answer.key].take(answer); }, others))
+    if (!readEach(files, [&](const AnswerSeen &a, ComputerId computer) { table.take(a, computer); }, others))
         return std::nullopt;
+    FoldedReading folded;
+    folded.answers = table.result();
     folded.entries = std::move(others.events);
     folded.damaged = others.damaged;
     folded.unknown = others.unknown;

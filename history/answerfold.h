@@ -29,8 +29,6 @@ struct AnswerFold
         quint32 sequence = 0;
     };
     std::vector<Latest> latest;  // per computer
-
-    void take(const Event &answer);
 };
 
 struct FoldedReading

@@ -1,5 +1,6 @@
 #include "filemark.h"
 
+#include "contenthash.h"
 #include "historyrecord.h"
 
 #include <QCryptographicHash>
@@ -22,7 +23,8 @@ constexpr qint64 kFingerprintBlock = 4096;
 // The first record and the block before `size`: what an append leaves alone.
 quint64 fingerprintOf(const QByteArray &header, const QByteArray &blockBefore)
 {
-    return hashOf(blockBefore.constData(), blockBefore.size(), hashOf(header.constData(), header.size()));
+    return contenthash::of(blockBefore.constData(), blockBefore.size(),
+                          contenthash::of(header.constData(), header.size()));
 }
 
 // The block the fingerprint of a file of `size` bytes takes, read from `file`.
@@ -33,26 +35,6 @@ QByteArray blockBefore(QFile &file, qint64 size)
 }
 
 } // namespace
-
-quint64 hashOf(const char *data, qint64 size, quint64 seed)
-{
-    // Four lanes of 8 bytes each, joined at the end.
-    constexpr quint64 kMultiplier = 0x9E3779B97F4A7C15ull, kMix = 0xC2B2AE3D27D4EB4Full;
-    quint64 lanes[4] = {seed, seed ^ kMix, seed + kMix, seed - kMultiplier};
-    qint64 i = 0;
-    for (; i + 32 <= size; i += 32) {
-        for (int l = 0; l < 4; ++l) {
-            quint64 w;
-            std::memcpy(&w, data + i + 8 * l, 8);
-            lanes[l] = (lanes[l] ^ (w * kMix)) * kMultiplier;
-            lanes[l] ^= lanes[l] >> 29;
-        }
-    }
-    quint64 h = ((lanes[0] * 3 + lanes[1]) * 5 + lanes[2]) * 7 + lanes[3];
-    for (; i < size; ++i)
-        h = (h ^ quint8(data[i])) * 0x100000001B3ull;
-    return h ^ quint64(size);
-}
 
 FileMark markOf(const QString &name, const QByteArray &bytes)
 {

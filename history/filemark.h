@@ -20,9 +20,6 @@ struct FileMark
     quint64 fingerprint = 0;
 };
 
-// A fast 64-bit hash, enough to tell a damaged or changed block.
-quint64 hashOf(const char *data, qint64 size, quint64 seed = 0x9E3779B97F4A7C15ull);
-
 // The mark of a file read whole.
 FileMark markOf(const QString &name, const QByteArray &bytes);
 

@@ -3,18 +3,17 @@
 #include "ansitext.h"
 #include "answerfold.h"
 #include "computerid.h"
+#include "contenthash.h"
 #include "datetime.h"
 #include "historyfolder.h"
 #include "replay.h"
 #include "storemessages.h"
 
-#include <QCryptographicHash>
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
 
 #include <algorithm>
-#include <cstring>
 
 namespace history {
 namespace {
@@ -40,47 +39,63 @@ storemessages::ReplayCounts countsOf(const std::vector<QByteArray> &versions, co
 {
     const QByteArray &file = versions.front();
     storemessages::ReplayCounts counts;
-    QSet<WordKey> deletedOnce, withHistory;
+    // Sorted keys in place of sets: a lifetime's words are looked up once each.
+    std::vector<WordKey> deletedOnce, withHistory;
     for (const Event &e : events) {
         if (e.kind == Kind::Deleted)
-            deletedOnce.insert(e.key);
+            deletedOnce.push_back(e.key);
         else if (e.kind == Kind::Created)
-            withHistory.insert(e.key);
+            withHistory.push_back(e.key);
     }
-    QHash<WordKey, QList<const TWort *>> before;
+    std::sort(deletedOnce.begin(), deletedOnce.end());
+    std::sort(withHistory.begin(), withHistory.end());
+    const auto holds = [](const std::vector<WordKey> &keys, WordKey key) {
+        return std::binary_search(keys.begin(), keys.end(), key);
+    };
+    // The word file's words by key, each key's forms in the file's order.
+    std::vector<std::pair<WordKey, const TWort *>> before;
+    before.reserve(size_t(file.size() / kRecordSize));
     for (qsizetype i = 0; i < file.size() / kRecordSize; ++i) {
         if (recordAt(file, i).isWord())
-            before[wordkey::keyOf(recordAt(file, i))] << &recordAt(file, i);
+            before.push_back({wordkey::keyOf(recordAt(file, i)), &recordAt(file, i)});
     }
-    QSet<WordKey> after;
+    std::stable_sort(before.begin(), before.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    const auto formsOf = [&before](WordKey key) {
+        return std::equal_range(before.begin(), before.end(), std::pair<WordKey, const TWort *>{key, nullptr},
+                                [](const auto &a, const auto &b) { return a.first < b.first; });
+    };
+    std::vector<WordKey> after;
+    after.reserve(size_t(result.words.size() / kRecordSize));
     for (qsizetype i = 0; i < result.words.size() / kRecordSize; ++i) {
         const TWort &w = recordAt(result.words, i);
         if (!w.isWord())
             continue;
-        after.insert(wordkey::keyOf(w));
-        const QList<const TWort *> forms = before.value(wordkey::keyOf(w));
-        if (forms.isEmpty()) {
-            ++(deletedOnce.contains(wordkey::keyOf(w)) ? counts.back : counts.added);
+        const WordKey key = wordkey::keyOf(w);
+        after.push_back(key);
+        const auto [first, last] = formsOf(key);
+        if (first == last) {
+            ++(holds(deletedOnce, key) ? counts.back : counts.added);
             continue;
         }
-        const auto same = std::find_if(forms.begin(), forms.end(), [&w](const TWort *f) {
-            return f->Lektion == w.Lektion && f->Latein.sameText(w.Latein);
+        const auto same = std::find_if(first, last, [&w](const auto &f) {
+            return f.second->Lektion == w.Lektion && f.second->Latein.sameText(w.Latein);
         });
-        const TWort &was = same != forms.end() ? **same : *forms.first();
+        const TWort &was = same != last ? *same->second : *first->second;
         if (practiceOf(w) > practiceOf(was)) {
             ++counts.practised;
-            counts.exact = counts.exact || withHistory.contains(wordkey::keyOf(w));
+            counts.exact = counts.exact || holds(withHistory, key);
         }
         if (was.Lektion != w.Lektion || !was.Latein.sameText(w.Latein) || !was.Deutsch.sameText(w.Deutsch)
             || !was.Zusatz.sameText(w.Zusatz))
             ++counts.changed;
     }
+    std::sort(after.begin(), after.end());
     QSet<WordKey> joinedAway;
     for (const auto &pair : result.joined)
         joinedAway.insert(pair.second);
-    for (auto it = before.cbegin(); it != before.cend(); ++it) {
-        if (!after.contains(it.key()) && !joinedAway.contains(it.key()))
-            counts.deleted += int(it.value().size());
+    for (const auto &[key, w] : before) {
+        if (!holds(after, key) && !joinedAway.contains(key))
+            ++counts.deleted;
     }
     counts.ahead = result.aheadOfHistory;
     counts.withoutHistory = result.joinedWithoutHistory && result.withoutHistory.changesFile();
@@ -137,14 +152,13 @@ storemessages::ReplayCounts countsOf(const std::vector<QByteArray> &versions, co
     return counts;
 }
 
-// A copy in the history: the first eight bytes of its SHA-1 and its name.
+// A copy in the history: its fingerprint (contenthash) and its name.
 Event copyMerged(const QByteArray &bytes, const QString &path, double now)
 {
     Event e;
     e.kind = Kind::CopyMerged;
     e.time = now;
-    const QByteArray hash = QCryptographicHash::hash(bytes, QCryptographicHash::Sha1);
-    std::memcpy(&e.key, hash.constData(), sizeof e.key);
+    e.key = contenthash::of(bytes.constData(), bytes.size());
     QString name = QFileInfo(path).fileName();
     while (name.toUtf8().size() > 255)
         name.chop(1);

@@ -57,6 +57,56 @@ bool sealed(const char *record)
     return get<quint32>(record, kCheckedBytes) == crc32(record, kCheckedBytes);
 }
 
+// The checks of records standing one behind the other, four at a time: a
+// record's steps wait for each other, four records' steps do not.
+class SealedAhead
+{
+public:
+    bool sealedAt(const char *data, qsizetype size, qsizetype at)
+    {
+        const qsizetype step = at - m_from;
+        if (step < 0 || step >= kAhead * kHistoryRecordSize || step % kHistoryRecordSize != 0) {
+            if (at + kAhead * kHistoryRecordSize > size)
+                return sealed(data + at);
+            check(data + at);
+            m_from = at;
+            return m_sealed[0];
+        }
+        return m_sealed[step / kHistoryRecordSize];
+    }
+
+private:
+    static constexpr int kAhead = 4;
+
+    void check(const char *first)
+    {
+        quint32 c[kAhead];
+        const quint8 *p[kAhead];
+        for (int k = 0; k < kAhead; ++k) {
+            c[k] = 0xFFFFFFFFu;
+            p[k] = reinterpret_cast<const quint8 *>(first + k * kHistoryRecordSize);
+        }
+        for (int at = 0; at < 24; at += 8) {
+            for (int k = 0; k < kAhead; ++k) {
+                const quint8 *b = p[k] + at;
+                const quint32 low = c[k] ^ (quint32(b[0]) | quint32(b[1]) << 8 | quint32(b[2]) << 16 | quint32(b[3]) << 24);
+                c[k] = kCrc[7][low & 0xFF] ^ kCrc[6][(low >> 8) & 0xFF] ^ kCrc[5][(low >> 16) & 0xFF]
+                     ^ kCrc[4][low >> 24] ^ kCrc[3][b[4]] ^ kCrc[2][b[5]] ^ kCrc[1][b[6]] ^ kCrc[0][b[7]];
+            }
+        }
+        for (int k = 0; k < kAhead; ++k) {
+            const quint8 *b = p[k] + 24;
+            const quint32 low = c[k] ^ (quint32(b[0]) | quint32(b[1]) << 8 | quint32(b[2]) << 16 | quint32(b[3]) << 24);
+            c[k] = (kCrc[3][low & 0xFF] ^ kCrc[2][(low >> 8) & 0xFF] ^ kCrc[1][(low >> 16) & 0xFF] ^ kCrc[0][low >> 24])
+                 ^ 0xFFFFFFFFu;
+            m_sealed[k] = get<quint32>(first + k * kHistoryRecordSize, kCheckedBytes) == c[k];
+        }
+    }
+
+    qsizetype m_from = -kAhead * kHistoryRecordSize;
+    bool m_sealed[kAhead] = {};
+};
+
 void appendText(QByteArray &payload, const QByteArray &text, int most)
 {
     const QByteArray cut = text.left(most);
@@ -185,6 +235,18 @@ bool readHead(const char *r, Event &e)
     }
 }
 
+// An answer's record, where its fields make sense.
+bool readAnswer(const char *r, AnswerSeen &a)
+{
+    a.outcome = quint8(r[1]);
+    a.direction = Direction(quint8(r[2]));
+    a.sequence = get<quint32>(r, 4);
+    a.key = get<quint64>(r, 8);
+    a.time = get<double>(r, 16);
+    a.page = get<qint32>(r, 24);
+    return a.outcome >= 1 && a.outcome <= kFailed && quint8(r[2]) <= 1 && r[3] == 0;
+}
+
 } // namespace
 
 quint32 crc32(const char *data, qsizetype size)
@@ -259,10 +321,12 @@ FileReading decode(const QByteArray &bytes)
     return reading;
 }
 
-void decodeInto(const QByteArray &bytes, FileReading &reading, const std::function<bool(const Event &)> &keep)
+void decodeInto(const QByteArray &bytes, FileReading &reading, const std::function<bool(const Event &)> &keep,
+                const std::function<void(const AnswerSeen &)> &answers)
 {
     const char *data = bytes.constData();
     const qsizetype size = bytes.size();
+    SealedAhead ahead;
     bool skipping = false;
     qsizetype at = 0;
     const auto skip = [&](qsizetype by) {
@@ -273,7 +337,7 @@ void decodeInto(const QByteArray &bytes, FileReading &reading, const std::functi
     };
     while (at + kHistoryRecordSize <= size) {
         const char *r = data + at;
-        if (!sealed(r)) {
+        if (!ahead.sealedAt(data, size, at)) {
             skip(1);  // look for the next whole record at every byte
             continue;
         }
@@ -283,6 +347,12 @@ void decodeInto(const QByteArray &bytes, FileReading &reading, const std::functi
             continue;
         }
         skipping = false;
+        AnswerSeen answer;
+        if (answers && kind == quint8(Kind::Answer) && readAnswer(r, answer)) {
+            answers(answer);
+            at += kHistoryRecordSize;
+            continue;
+        }
         if (kind == kHeader) {
             if (get<qint32>(r, 24) == kFormatVersion && get<quint32>(r, 4) == 0 && !reading.computer
                 && get<quint64>(r, 8) != 0)
@@ -297,7 +367,7 @@ void decodeInto(const QByteArray &bytes, FileReading &reading, const std::functi
         qsizetype part = 1;
         for (; part <= parts && at + (part + 1) * kHistoryRecordSize <= size; ++part) {
             const char *c = r + part * kHistoryRecordSize;
-            if (!sealed(c) || quint8(c[0]) != kContinuation || quint8(c[1]) != part
+            if (!ahead.sealedAt(data, size, at + part * kHistoryRecordSize) || quint8(c[0]) != kContinuation || quint8(c[1]) != part
                 || get<quint32>(c, 4) != get<quint32>(r, 4) + quint32(part))
                 break;
             payload.append(c + 8, kPayload);

@@ -34,14 +34,28 @@ struct FileReading
     int unknown = 0;   // whole entries of a kind this version does not know (a newer version wrote them)
 };
 
+// An answer as its record gives it, for a reader that folds a lifetime's
+// answers without making an entry of each.
+struct AnswerSeen
+{
+    WordKey key = 0;
+    double time = 0;
+    quint32 sequence = 0;
+    qint32 page = 0;
+    quint8 outcome = 0;
+    Direction direction = Direction::LatinToGerman;
+};
+
 // Every whole, undamaged entry of a history file, wherever it stands: a
 // damaged or cut-off record is skipped and reading goes on behind it.
 FileReading decode(const QByteArray &bytes);
 // The same, its entries appended to `reading.events` and its counts added;
 // with `keep`, only those it accepts when it sees them (their texts not read
-// yet).
+// yet); with `answers`, each whole answer goes there instead, in file order
+// with the others.
 void decodeInto(const QByteArray &bytes, FileReading &reading,
-                const std::function<bool(const Event &)> &keep = {});
+                const std::function<bool(const Event &)> &keep = {},
+                const std::function<void(const AnswerSeen &)> &answers = {});
 
 // The sequence number after the last whole record in the last `tail` bytes
 // of a file, or nothing when none of them is whole.

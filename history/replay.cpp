@@ -1,6 +1,7 @@
 #include "replay.h"
 
 #include "ansitext.h"
+#include "contenthash.h"
 #include "historyevents.h"
 #include "pagefit.h"
 
@@ -263,11 +264,11 @@ Result replayWith(const std::vector<QByteArray> &versions, const std::vector<Eve
     // without history.
     struct Version
     {
-        TWort record;
+        const TWort *record;
         bool inFirst;
         qsizetype index;
     };
-    std::map<WordKey, std::vector<Version>> withHistory;
+    QHash<WordKey, std::vector<Version>> withHistory;
     std::vector<QByteArray> without(versions.size());
     std::vector<qsizetype> firstIndex;
     int sidesWithout = 0;
@@ -282,7 +283,7 @@ Result replayWith(const std::vector<QByteArray> &versions, const std::vector<Eve
             // (wordkey::ownStamp), so every record with a key that has a
             // history is a form of that word.
             if (h != histories.cend() && h->created) {
-                withHistory[key].push_back({w, v == 0, i});
+                withHistory[key].push_back({&w, v == 0, i});
                 continue;
             }
             without[v].append(reinterpret_cast<const char *>(&w), kRecordSize);
@@ -295,6 +296,7 @@ Result replayWith(const std::vector<QByteArray> &versions, const std::vector<Eve
 
     std::vector<Unit> units;
     QByteArray merged = without.empty() ? QByteArray() : without.front();
+    units.reserve(size_t(countOf(merged)) + size_t(histories.size()));
     for (size_t v = 1; v < without.size(); ++v) {
         const wordmerge::Counts c = wordmerge::merge(merged, without[v]);
         result.withoutHistory.added += c.added;
@@ -323,18 +325,19 @@ Result replayWith(const std::vector<QByteArray> &versions, const std::vector<Eve
             continue;
         const Event &text = *h.text;
         // Behind the first version's words unless it holds this one.
-        Unit u{newWord(text.page, text.latin, text.german, text.extra, wordkey::stampOf(it.key())), it.key(), &h, true,
-               h.base, std::tuple(1, qsizetype(0), text.page, it.key())};
+        Unit u{{}, it.key(), &h, true, h.base, std::tuple(1, qsizetype(0), text.page, it.key())};
         Counters floor{};
-        if (const auto found = withHistory.find(it.key()); found != withHistory.end()) {
-            std::vector<TWort> records;
-            for (const Version &v : found->second) {
-                records.push_back(v.record);
-                floor = larger(floor, countersOf(v.record));
+        if (const auto found = withHistory.constFind(it.key()); found != withHistory.cend()) {
+            u.record = *found->front().record;
+            for (const Version &v : *found) {
+                if (&v != &found->front())
+                    u.record = wordmerge::join(u.record, *v.record);
+                floor = larger(floor, countersOf(*v.record));
                 if (v.inFirst)
                     u.place = std::tuple(0, v.index, 0, WordKey(0));
             }
-            u.record = joinAll(records);
+        } else {
+            u.record = newWord(text.page, text.latin, text.german, text.extra, wordkey::stampOf(it.key()));
         }
         u.record.Eingegeben = wordkey::stampOf(it.key());
         u.record.Lektion = text.page;
@@ -351,13 +354,24 @@ Result replayWith(const std::vector<QByteArray> &versions, const std::vector<Eve
         units.push_back(u);
     }
 
-    // Same page and same Latin text: one word.
+    // Same page and same Latin text: one word. Only texts that stand more
+    // than once (by their fingerprint) are looked at in order.
+    const auto fingerprint = [](const TWort &w) {
+        return contenthash::of(w.Latein.chars, w.Latein.used(), quint64(quint32(w.Lektion)));
+    };
+    QHash<quint64, int> seen;
+    seen.reserve(qsizetype(units.size()));
+    for (const Unit &u : units) {
+        if (u.record.isWord())
+            ++seen[fingerprint(u.record)];
+    }
     std::map<std::pair<qint32, QByteArray>, std::vector<size_t>> byText;
     for (size_t i = 0; i < units.size(); ++i) {
-        if (units[i].record.isWord())
+        if (units[i].record.isWord() && seen.value(fingerprint(units[i].record)) > 1)
             byText[{units[i].record.Lektion, units[i].record.Latein.text()}].push_back(i);
     }
     std::vector<Unit> kept;
+    kept.reserve(units.size());
     std::vector<bool> done(units.size());
     for (const auto &[text, members] : byText) {
         if (members.size() < 2)
@@ -375,10 +389,13 @@ Result replayWith(const std::vector<QByteArray> &versions, const std::vector<Eve
     }
 
     spread(kept, result);
-    std::stable_sort(kept.begin(), kept.end(), [](const Unit &a, const Unit &b) { return a.place < b.place; });
+    std::vector<const Unit *> order(kept.size());
+    for (size_t i = 0; i < kept.size(); ++i)
+        order[i] = &kept[i];
+    std::stable_sort(order.begin(), order.end(), [](const Unit *a, const Unit *b) { return a->place < b->place; });
     result.words.reserve(qsizetype(kept.size()) * kRecordSize);
-    for (const Unit &u : kept)
-        result.words.append(reinterpret_cast<const char *>(&u.record), kRecordSize);
+    for (const Unit *u : order)
+        result.words.append(reinterpret_cast<const char *>(&u->record), kRecordSize);
     return result;
 }
 

@@ -1,5 +1,6 @@
 #include "keptanswers.h"
 
+#include "contenthash.h"
 #include "answerfold.h"
 #include "computerid.h"
 #include "filemark.h"
@@ -249,7 +250,7 @@ QByteArray bytesOf(const QString &wordFilePath, const Kept &kept)
             out << quint8(0);
         out.writeRawData(reinterpret_cast<const char *>(answers.data()), int(answers.size_bytes()));
     }
-    const quint64 sum = history::hashOf(bytes.constData(), bytes.size());
+    const quint64 sum = contenthash::of(bytes.constData(), bytes.size());
     bytes.append(reinterpret_cast<const char *>(&sum), sizeof sum);
     return bytes;
 }
@@ -268,7 +269,7 @@ std::optional<Kept> readKept(QFile &file, const QString &wordFilePath)
     quint64 sum = 0;
     if (body >= 0)
         std::memcpy(&sum, kept.bytes.constData() + body, sizeof sum);
-    if (body < 0 || history::hashOf(kept.bytes.constData(), body) != sum)
+    if (body < 0 || contenthash::of(kept.bytes.constData(), body) != sum)
         return std::nullopt;
     QDataStream in(kept.bytes);
     in.setVersion(QDataStream::Qt_6_0);

@@ -1,5 +1,6 @@
 #include "historyfold.h"
 
+#include "contenthash.h"
 #include "seed.h"
 
 #include "fileerror.h"
@@ -276,7 +277,7 @@ void keepFold(const QString &wordFilePath, const HistoryFold &fold)
     }
     out.put(quint32(fold.words.size()));
     out.bytes.append(reinterpret_cast<const char *>(fold.words.data()), qsizetype(fold.words.size() * sizeof(FoldedWord)));
-    out.put(history::hashOf(out.bytes.constData(), out.bytes.size()));
+    out.put(contenthash::of(out.bytes.constData(), out.bytes.size()));
 
     const QString path = cachePathFor(wordFilePath);
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
@@ -306,7 +307,7 @@ std::optional<HistoryFold> readCache(const QString &wordFilePath)
                                     : file.readAll();
     quint64 sum;
     std::memcpy(&sum, bytes.constData() + bytes.size() - 8, 8);
-    if (history::hashOf(bytes.constData(), bytes.size() - 8) != sum)
+    if (contenthash::of(bytes.constData(), bytes.size() - 8) != sum)
         return std::nullopt;
     Reader in{bytes};
     if (in.get<quint32>() != kMagic || in.get<quint32>() != kVersion || in.get<quint32>() != sizeof(FoldedWord)

@@ -1,9 +1,11 @@
 #include "alongsidefile.h"
 
 #include "changejournal.h"
+#include "contenthash.h"
 #include "fileerror.h"
 
 #include <QCryptographicHash>
+#include <QtEndian>
 #include <QFile>
 #include <QFileInfo>
 
@@ -12,7 +14,10 @@
 namespace alongsidefile {
 namespace {
 
-const QByteArray kMarkHeader = QByteArrayLiteral("vokabix2 mitwachsende Datei 1");
+// Marks of version 1 name the new content by its SHA-1; a mark left by a
+// change killed before an update is settled all the same.
+const QByteArray kMarkHeader = QByteArrayLiteral("vokabix2 mitwachsende Datei 2");
+const QByteArray kSha1MarkHeader = QByteArrayLiteral("vokabix2 mitwachsende Datei 1");
 
 QString markFor(const QString &wordFile)
 {
@@ -23,8 +28,16 @@ struct Mark
 {
     QString wordFile, path;
     qint64 sizeBefore = -1, newSize = -1;
-    QByteArray newHash;
+    QByteArray newHash;  // contenthash, 8 bytes big-endian; in a mark of version 1 SHA-1
+    bool sha1 = false;
 };
+
+QByteArray hashBytes(quint64 hash)
+{
+    QByteArray bytes(8, Qt::Uninitialized);
+    qToBigEndian(hash, bytes.data());
+    return bytes;
+}
 
 QByteArray encode(const Mark &mark)
 {
@@ -36,15 +49,17 @@ QByteArray encode(const Mark &mark)
 bool decode(const QByteArray &bytes, Mark *mark)
 {
     const QList<QByteArray> lines = bytes.split('\n');
-    if (lines.size() < 6 || lines[0] != kMarkHeader)
+    if (lines.size() < 6 || (lines[0] != kMarkHeader && lines[0] != kSha1MarkHeader))
         return false;
+    mark->sha1 = lines[0] == kSha1MarkHeader;
     bool sizeRead = false, newSizeRead = false;
     mark->wordFile = QString::fromUtf8(lines[1]);
     mark->path = QString::fromUtf8(lines[2]);
     mark->sizeBefore = lines[3].toLongLong(&sizeRead);
     mark->newSize = lines[4].toLongLong(&newSizeRead);
     mark->newHash = QByteArray::fromHex(lines[5]);
-    return sizeRead && newSizeRead && mark->sizeBefore >= 0 && mark->newHash.size() == 20;
+    return sizeRead && newSizeRead && mark->sizeBefore >= 0
+        && mark->newHash.size() == (mark->sha1 ? 20 : 8);
 }
 
 QByteArray readAll(const QString &path, bool *read)
@@ -67,7 +82,10 @@ bool holdsNewContent(const Mark &mark)
         return false;
     bool read = false;
     const QByteArray bytes = readAll(mark.wordFile, &read);
-    return read && QCryptographicHash::hash(bytes, QCryptographicHash::Sha1) == mark.newHash;
+    if (!read)
+        return false;
+    return mark.sha1 ? QCryptographicHash::hash(bytes, QCryptographicHash::Sha1) == mark.newHash
+                     : hashBytes(contenthash::of(bytes.constData(), bytes.size())) == mark.newHash;
 }
 
 // Cuts the file back to its size before the append; a file shorter than that
@@ -92,7 +110,7 @@ void removeMark(const QString &mark)
 } // namespace
 
 Append append(const QString &wordFile, const QString &path, const BytesFor &bytesFor, qint64 newSize,
-              const QByteArray &newHash)
+              quint64 newHash)
 {
     const QString folder = QFileInfo(path).absolutePath();
     if (!QFileInfo(folder).isDir()) {
@@ -123,7 +141,7 @@ Append append(const QString &wordFile, const QString &path, const BytesFor &byte
     // The mark is on the disk before the first appended byte.
     if (!changejournal::makeFolders(changejournal::folder()))
         throw FileError::at(changejournal::folder(), osfile::lastError());
-    const QByteArray markBytes = encode({wordFile, path, made.sizeBefore, newSize, newHash});
+    const QByteArray markBytes = encode({wordFile, path, made.sizeBefore, newSize, hashBytes(newHash)});
     const osfile::Handle mark = osfile::open(made.mark, osfile::Mode::CreateEmpty);
     bool marked = mark != osfile::kNoHandle && osfile::writeAt(mark, markBytes.constData(), markBytes.size(), 0)
         && osfile::sync(mark);

@@ -28,11 +28,11 @@ struct Append
 };
 
 // Appends and syncs before the word file's commit, the mark first; the
-// folder of `path` is made when missing. `newSize` and `newHash` (SHA-1) are
-// the word file's content once the change is committed. Throws FileError;
+// folder of `path` is made when missing. `newSize` and `newHash`
+// (contenthash) are the word file's content once the change is committed. Throws FileError;
 // nothing stays appended then.
 Append append(const QString &wordFile, const QString &path, const BytesFor &bytesFor, qint64 newSize,
-              const QByteArray &newHash);
+              quint64 newHash);
 // After the commit: the appended bytes belong to the word file's content.
 void keep(const Append &append);
 // After a failed commit: the appended bytes go again.

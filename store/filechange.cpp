@@ -143,7 +143,7 @@ FileChange::Output &FileChange::output()
 void FileChange::Output::write(const char *data, qint64 size)
 {
     if (m_hash)
-        m_hash->addData(QByteArrayView(data, size));
+        m_hash->addData(data, size);
     m_size += size;
     if (m_file)
         m_file->write(data, size);
@@ -157,7 +157,7 @@ void FileChange::growAlongside(const QString &path, alongsidefile::BytesFor byte
     m_alongsidePath = path;
     m_alongsideBytes = std::move(bytesFor);
     if (!m_output.m_hash)
-        m_output.m_hash.emplace(QCryptographicHash::Sha1);
+        m_output.m_hash.emplace();
 }
 
 void FileChange::copyFront(qint64 bytes)

@@ -2,12 +2,12 @@
 
 #include "alongsidefile.h"
 #include "changelock.h"
+#include "contenthash.h"
 #include "dailybackup.h"
 #include "fileerror.h"
 #include "replacementfile.h"
 
 #include <QByteArray>
-#include <QCryptographicHash>
 #include <QString>
 #include <QStringList>
 
@@ -70,7 +70,7 @@ public:
         friend class FileChange;
         std::unique_ptr<ReplacementFile> m_file;  // the replacing strategies
         QByteArray m_memory;                      // written over in place on commit
-        std::optional<QCryptographicHash> m_hash;  // of the new content, where a file grows with it
+        std::optional<contenthash::Hasher> m_hash;  // of the new content, where a file grows with it
         qint64 m_size = 0;
     };
     Output &output();

@@ -4,6 +4,7 @@
 // mixture.
 #include "alongsidefile.h"
 #include "changejournal.h"
+#include "contenthash.h"
 #include "conflictcopies.h"
 #include "conflictmerge.h"
 #include "dailybackup.h"
@@ -332,6 +333,9 @@ private slots:
         QTest::newRow("killed_before_the_commit") << "killed_old" << false;
         QTest::newRow("killed_after_the_commit") << "killed_new" << true;
         QTest::newRow("killed_then_changed_by_another") << "killed_other" << false;
+        // A mark an earlier version left names the content by its SHA-1.
+        QTest::newRow("earlier_version_killed_before_the_commit") << "killed_old_sha1" << false;
+        QTest::newRow("earlier_version_killed_after_the_commit") << "killed_new_sha1" << true;
         // The history is an addition: where it cannot grow, the words are saved without it.
         QTest::newRow("history_cannot_grow") << "cannot_grow" << false;
     }
@@ -360,10 +364,23 @@ private slots:
             } else {
                 change.commit();
             }
+        } else if (happened.endsWith("_sha1")) {
+            QVERIFY(changejournal::makeFolders(changejournal::folder()));
+            QFile mark(changejournal::journalPathFor(wordFile) + QStringLiteral(".mit"));
+            QVERIFY(mark.open(QIODevice::WriteOnly));
+            mark.write("vokabix2 mitwachsende Datei 1\n" + wordFile.toUtf8() + '\n' + grown.toUtf8() + "\n6\n"
+                       + QByteArray::number(newBytes.size()) + '\n'
+                       + QCryptographicHash::hash(newBytes, QCryptographicHash::Sha1).toHex() + '\n');
+            mark.close();
+            folder.write(QStringLiteral("Verlauf/rechner.verlauf"), "vorher+neu@6");
+            if (happened == "killed_new_sha1")
+                folder.write(kWordFile, newBytes);
+            QVERIFY(FileChange::hasUnfinishedChange(kWordFile));
+            FileChange next(kWordFile);
         } else {
             // What a change leaves when it is killed after its append.
             alongsidefile::append(wordFile, grown, bytesFor, newBytes.size(),
-                                  QCryptographicHash::hash(newBytes, QCryptographicHash::Sha1));
+                                  contenthash::of(newBytes.constData(), newBytes.size()));
             QVERIFY(FileChange::hasUnfinishedChange(kWordFile));
             if (happened == "killed_new")
                 folder.write(kWordFile, newBytes);
