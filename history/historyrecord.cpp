@@ -337,7 +337,8 @@ void decodeInto(const QByteArray &bytes, FileReading &reading, const std::functi
     };
     while (at + kHistoryRecordSize <= size) {
         const char *r = data + at;
-        if (!ahead.sealedAt(data, size, at)) {
+        // Damaged bytes are looked through one at a time: four checks ahead would be lost there.
+        if (!(skipping ? sealed(r) : ahead.sealedAt(data, size, at))) {
             skip(1);  // look for the next whole record at every byte
             continue;
         }
