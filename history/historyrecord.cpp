@@ -33,6 +33,24 @@ constexpr std::array<std::array<quint32, 256>, 8> makeCrcTables()
 }
 constexpr auto kCrc = makeCrcTables();
 
+quint32 wordAt(const quint8 *b)
+{
+    return quint32(b[0]) | quint32(b[1]) << 8 | quint32(b[2]) << 16 | quint32(b[3]) << 24;
+}
+
+// The CRC `c` carried over the next eight bytes, or over the next four.
+quint32 crcStep8(quint32 c, const quint8 *b)
+{
+    const quint32 low = c ^ wordAt(b);
+    return kCrc[7][low & 0xFF] ^ kCrc[6][(low >> 8) & 0xFF] ^ kCrc[5][(low >> 16) & 0xFF] ^ kCrc[4][low >> 24]
+         ^ kCrc[3][b[4]] ^ kCrc[2][b[5]] ^ kCrc[1][b[6]] ^ kCrc[0][b[7]];
+}
+quint32 crcStep4(quint32 c, const quint8 *b)
+{
+    const quint32 low = c ^ wordAt(b);
+    return kCrc[3][low & 0xFF] ^ kCrc[2][(low >> 8) & 0xFF] ^ kCrc[1][(low >> 16) & 0xFF] ^ kCrc[0][low >> 24];
+}
+
 template<typename T>
 void put(char *record, qsizetype at, T value)
 {
@@ -87,18 +105,11 @@ private:
             p[k] = reinterpret_cast<const quint8 *>(first + k * kHistoryRecordSize);
         }
         for (int at = 0; at < 24; at += 8) {
-            for (int k = 0; k < kAhead; ++k) {
-                const quint8 *b = p[k] + at;
-                const quint32 low = c[k] ^ (quint32(b[0]) | quint32(b[1]) << 8 | quint32(b[2]) << 16 | quint32(b[3]) << 24);
-                c[k] = kCrc[7][low & 0xFF] ^ kCrc[6][(low >> 8) & 0xFF] ^ kCrc[5][(low >> 16) & 0xFF]
-                     ^ kCrc[4][low >> 24] ^ kCrc[3][b[4]] ^ kCrc[2][b[5]] ^ kCrc[1][b[6]] ^ kCrc[0][b[7]];
-            }
+            for (int k = 0; k < kAhead; ++k)
+                c[k] = crcStep8(c[k], p[k] + at);
         }
         for (int k = 0; k < kAhead; ++k) {
-            const quint8 *b = p[k] + 24;
-            const quint32 low = c[k] ^ (quint32(b[0]) | quint32(b[1]) << 8 | quint32(b[2]) << 16 | quint32(b[3]) << 24);
-            c[k] = (kCrc[3][low & 0xFF] ^ kCrc[2][(low >> 8) & 0xFF] ^ kCrc[1][(low >> 16) & 0xFF] ^ kCrc[0][low >> 24])
-                 ^ 0xFFFFFFFFu;
+            c[k] = crcStep4(c[k], p[k] + 24) ^ 0xFFFFFFFFu;
             m_sealed[k] = get<quint32>(first + k * kHistoryRecordSize, kCheckedBytes) == c[k];
         }
     }
@@ -253,11 +264,8 @@ quint32 crc32(const char *data, qsizetype size)
 {
     const auto *p = reinterpret_cast<const quint8 *>(data);
     quint32 c = 0xFFFFFFFFu;
-    for (; size >= 8; size -= 8, p += 8) {
-        const quint32 low = c ^ (quint32(p[0]) | quint32(p[1]) << 8 | quint32(p[2]) << 16 | quint32(p[3]) << 24);
-        c = kCrc[7][low & 0xFF] ^ kCrc[6][(low >> 8) & 0xFF] ^ kCrc[5][(low >> 16) & 0xFF] ^ kCrc[4][low >> 24]
-          ^ kCrc[3][p[4]] ^ kCrc[2][p[5]] ^ kCrc[1][p[6]] ^ kCrc[0][p[7]];
-    }
+    for (; size >= 8; size -= 8, p += 8)
+        c = crcStep8(c, p);
     for (; size > 0; --size, ++p)
         c = kCrc[0][(c ^ *p) & 0xFF] ^ (c >> 8);
     return c ^ 0xFFFFFFFFu;
