@@ -223,29 +223,6 @@ bool knownKind(quint8 kind)
     return kind >= quint8(Kind::Answer) && kind <= quint8(Kind::TestDate);
 }
 
-// The first record's own fields of an entry; false when they make no sense.
-bool readHead(const char *r, Event &e)
-{
-    e.kind = Kind(quint8(r[0]));
-    e.sequence = get<quint32>(r, 4);
-    e.key = get<quint64>(r, 8);
-    e.time = get<double>(r, 16);
-    e.page = get<qint32>(r, 24);
-    const auto detail = quint8(r[1]);
-    const auto third = quint8(r[2]);
-    switch (e.kind) {
-    case Kind::Answer:
-        e.outcome = detail;
-        e.direction = Direction(third);
-        return detail >= 1 && detail <= kFailed && third <= 1 && r[3] == 0;
-    case Kind::Created:
-        e.beforeHistory = detail & 1;
-        return detail <= 1 && r[3] == 0;
-    default:
-        return detail == 0 && r[3] == 0;
-    }
-}
-
 // An answer's record, where its fields make sense.
 bool readAnswer(const char *r, AnswerSeen &a)
 {
@@ -256,6 +233,31 @@ bool readAnswer(const char *r, AnswerSeen &a)
     a.time = get<double>(r, 16);
     a.page = get<qint32>(r, 24);
     return a.outcome >= 1 && a.outcome <= kFailed && quint8(r[2]) <= 1 && r[3] == 0;
+}
+
+// The first record's own fields of an entry; false when they make no sense.
+bool readHead(const char *r, Event &e)
+{
+    e.kind = Kind(quint8(r[0]));
+    e.sequence = get<quint32>(r, 4);
+    e.key = get<quint64>(r, 8);
+    e.time = get<double>(r, 16);
+    e.page = get<qint32>(r, 24);
+    const auto detail = quint8(r[1]);
+    switch (e.kind) {
+    case Kind::Answer: {
+        AnswerSeen answer;
+        const bool sensible = readAnswer(r, answer);
+        e.outcome = answer.outcome;
+        e.direction = answer.direction;
+        return sensible;
+    }
+    case Kind::Created:
+        e.beforeHistory = detail & 1;
+        return detail <= 1 && r[3] == 0;
+    default:
+        return detail == 0 && r[3] == 0;
+    }
 }
 
 } // namespace

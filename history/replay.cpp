@@ -140,11 +140,11 @@ std::tuple<int, qsizetype, qint32, WordKey> placeBehind(const TWort &w)
     return {1, 0, w.isWord() ? w.Lektion : 0, w.isWord() ? wordkey::keyOf(w) : 0};
 }
 
-TWort joinAll(const std::vector<TWort> &records)
+TWort joinAll(const std::vector<const TWort *> &records)
 {
-    TWort joined = records.front();
+    TWort joined = *records.front();
     for (size_t i = 1; i < records.size(); ++i)
-        joined = wordmerge::join(joined, records[i]);
+        joined = wordmerge::join(joined, *records[i]);
     return joined;
 }
 
@@ -169,13 +169,13 @@ Unit combine(std::vector<Unit> &same, Result &result)
             return history::earlier(*a.entries->text, *b.entries->text);
         return pagefit::textsBefore(a.record, b.record);
     });
-    std::vector<TWort> records;
+    std::vector<const TWort *> records;
     Counters base{}, floor{};
     std::map<WordKey, const WordHistory *> entries;  // each key's answers once
     Unit one = same.front();
     Replaced replaced{shown(latest->record.Latein), latest->record.Lektion, shown(latest->record.Deutsch), {}};
     for (const Unit &u : same) {
-        records.push_back(u.record);
+        records.push_back(&u.record);
         base = larger(base, u.base);
         floor = larger(floor, countersOf(u.record));
         if (u.entries)
@@ -262,13 +262,8 @@ Result replayWith(const std::vector<QByteArray> &versions, const std::vector<Eve
 
     // Each version's words with a history, by key; the rest for the rules
     // without history.
-    struct Version
-    {
-        const TWort *record;
-        bool inFirst;
-        qsizetype index;
-    };
-    QHash<WordKey, std::vector<Version>> withHistory;
+    QHash<WordKey, std::vector<const TWort *>> withHistory;
+    QHash<WordKey, qsizetype> placeInFirst;  // where the first version holds such a word
     std::vector<QByteArray> without(versions.size());
     std::vector<qsizetype> firstIndex;
     int sidesWithout = 0;
@@ -283,7 +278,9 @@ Result replayWith(const std::vector<QByteArray> &versions, const std::vector<Eve
             // (wordkey::ownStamp), so every record with a key that has a
             // history is a form of that word.
             if (h != histories.cend() && h->created) {
-                withHistory[key].push_back({&w, v == 0, i});
+                withHistory[key].push_back(&w);
+                if (v == 0)
+                    placeInFirst.insert(key, i);
                 continue;
             }
             without[v].append(reinterpret_cast<const char *>(&w), kRecordSize);
@@ -328,14 +325,11 @@ Result replayWith(const std::vector<QByteArray> &versions, const std::vector<Eve
         Unit u{{}, it.key(), &h, true, h.base, std::tuple(1, qsizetype(0), text.page, it.key())};
         Counters floor{};
         if (const auto found = withHistory.constFind(it.key()); found != withHistory.cend()) {
-            u.record = *found->front().record;
-            for (const Version &v : *found) {
-                if (&v != &found->front())
-                    u.record = wordmerge::join(u.record, *v.record);
-                floor = larger(floor, countersOf(*v.record));
-                if (v.inFirst)
-                    u.place = std::tuple(0, v.index, 0, WordKey(0));
-            }
+            u.record = joinAll(*found);
+            for (const TWort *form : *found)
+                floor = larger(floor, countersOf(*form));
+            if (const auto at = placeInFirst.constFind(it.key()); at != placeInFirst.cend())
+                u.place = std::tuple(0, *at, 0, WordKey(0));
         } else {
             u.record = newWord(text.page, text.latin, text.german, text.extra, wordkey::stampOf(it.key()));
         }
